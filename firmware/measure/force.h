@@ -1,0 +1,45 @@
+// The live measurement and its acquisition from the slider or the stand.
+#pragma once
+
+#include <cstdint>
+
+struct ForceReading {
+    float current;
+    float net;
+    float peakComp;
+    float peakTens;
+    float netPeakComp;
+    float netPeakTens;
+    float tareOffset;
+    float average;
+};
+
+struct StandTravel {
+    float distance;
+    float distanceRel;
+    float distanceAtPeakTens;
+    float distanceAtPeakComp;
+};
+
+extern ForceReading g_force;
+extern StandTravel g_travel;
+
+extern float g_tension_factor;
+extern float g_compression_factor;
+extern int32_t g_slider_highest;
+extern int32_t g_slider_lowest;
+
+extern uint8_t overloadActive;
+extern uint32_t overloadCount;
+extern float overloadEnter;
+extern float overloadLeave;
+
+void ForceTick();
+// The force in newtons that slider position p gives with the current
+// counts-to-newtons factors.
+float SliderPositionNewtons(int32_t p);
+void ResetSliderExtremes();
+// Sets both counts-to-newtons factors for a capacity row (host's list).
+void SetCountFactors(int row);
+
+void ResetForceState();

@@ -1,0 +1,41 @@
+// Screens that are not built yet. Each block goes when its screen lands; the
+// scheduler and power-on already call them in their fixed places.
+#include "firmware/display/lcd.h"
+#include "firmware/runtime/device_services.h"
+#include "firmware/runtime/screen_hooks.h"
+#include "platform/platform.h"
+
+// --- menu navigation, editor, menu texts
+void MenuKey(uint8_t) {}
+void EditorKey(uint8_t) {}
+void InitMenuText() {}
+
+// --- data memory
+void memoryScreenKey(uint8_t) {}
+void updateMemoryScreen() {}
+
+// --- main screen, average mode
+void startMainScreen() {}
+void mainScreenKey(uint8_t) {}
+void updateMainScreen() {}
+void averageStep() {}
+
+// --- test screen, stand link
+void startTestScreen() {}
+void testScreenKey(uint8_t) {}
+void updateTestScreen() {}
+bool SendStandCommand(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
+void TakeStreamSnapshot() {}
+
+// --- info pages
+void drawSplash(int) {
+    LcdClear(kWhite);
+    // The splash holds the firmware thread for three seconds.
+    platform::host().Present();
+    const uint32_t start = TickClockMs();
+    while (TickClockMs() - start < 3000) {
+        platform::host().SleepMs(3000 - (TickClockMs() - start));
+    }
+}
+void infoScreenKey(uint8_t) {}
+void updateInfoScreen() {}

@@ -1,0 +1,19 @@
+// One reset that returns the whole firmware to its program-start state, so
+// that every test starts clean. Each subsystem adds its own reset here.
+#include "firmware/display/lcd.h"
+#include "firmware/measure/capacity_table.h"
+#include "firmware/measure/force.h"
+#include "firmware/runtime/device_services.h"
+#include "firmware/runtime/keypad.h"
+#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/settings.h"
+
+void ResetFirmware() {
+    ResetMainLoopState();
+    ResetKeypadState();
+    ResetSettingsState();
+    ResetDeviceServicesState();
+    ResetLcdState();
+    ResetCapacityTable();
+    ResetForceState();
+}

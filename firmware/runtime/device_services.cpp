@@ -1,0 +1,95 @@
+#include "firmware/runtime/device_services.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "firmware/display/lcd.h"
+#include "firmware/runtime/log.h"
+#include "firmware/runtime/main_loop.h"
+#include "platform/platform.h"
+
+std::atomic<uint32_t> sound_duration_ms{0};
+char sound_file[256] = {};
+
+uint32_t TickClockMs() { return platform::host().TickCountMs(); }
+int32_t BatteryCurrentMa() { return 200; }
+float BatteryPercent() { return 98.0f; }
+int32_t BatteryVoltageMv() { return 5000; }
+
+void ReadSerialNumber(char* buffer) { std::memcpy(buffer, "1234.5678.9ABC", 15); }
+
+uint32_t ReadStoredCounter(uint32_t) { return 5; }
+void WriteStoredCounter(uint32_t, uint32_t) {}
+
+int8_t ReadDeviceParameter(uint32_t parameter) { return parameter == 12 ? 5 : 0; }
+
+void ReadFirmwareVersion(char* buffer) {
+    std::memset(buffer, 0, 9);
+    std::memcpy(buffer, "01.02.08", 8);
+}
+
+void QueryBluetooth(char* address, uint8_t* present) {
+    std::memcpy(address, "112233AABBCC", 13);
+    *present = 1;
+}
+
+void SetBacklightInt(uint16_t level) { LogLabelNumber("SetBacklightInt:", level); }
+
+void SetDisplayFlip(uint8_t flag) {
+    g_lcd_flip = flag;
+    display_flip_active = flag;
+}
+
+bool ExternalPowerPresent() { return true; }
+
+void RequestSound(uint32_t ms) {
+    if (ms == 0) return;
+    sound_duration_ms.store(ms);
+    std::snprintf(sound_file, sizeof sound_file, "%s", kToneFileName);
+    platform::host().SignalEvent(kSoundEventName);
+}
+
+void TransmitText(const char* text) { platform::host().DataOutput(text); }
+
+void LogLabelNumber(const char* label, int32_t number) { LogPrintf("%s%d\n", label, number); }
+
+void LogLabelFloat(const char* label, float value, const char* suffix) {
+    LogPrintf("%s %.3f %s", label, static_cast<double>(value), suffix);
+}
+
+void FilterHook(float) {}
+void DataChannelHook(int32_t) {}
+
+void ApplyDataChannel(int32_t channelId) {
+    switch (channelId) {
+        case 1182: DataChannelHook(0); break;
+        case 1090: DataChannelHook(1); break;
+        case 1091: DataChannelHook(2); break;
+        case 1092: DataChannelHook(3); break;
+        default: break;
+    }
+}
+
+void SerialPortHook(int32_t) {}
+void StartupHardwareHook() {}
+void BluetoothSelectedHook() {}
+void ExportDelayHook(uint32_t) {}
+
+int SoundThreadMain(SoundPorts& ports) {
+    while (!ports.QuitRequested()) {
+        ports.WaitRequest();
+        if (ports.QuitRequested()) break;
+        ports.PlayLooping(sound_file);
+        const uint32_t start = ports.NowMs();
+        // The length is read afresh every millisecond: a request that arrives
+        // meanwhile changes the length of the sound now playing.
+        while (ports.NowMs() - start < sound_duration_ms.load()) ports.Sleep1Ms();
+        ports.Stop();
+    }
+    return 1;
+}
+
+void ResetDeviceServicesState() {
+    sound_duration_ms.store(0);
+    std::memset(sound_file, 0, sizeof sound_file);
+}

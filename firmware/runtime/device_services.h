@@ -1,0 +1,59 @@
+// The gauge's hardware layer, answered by the simulator with fixed values,
+// log lines, a played tone or nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+uint32_t TickClockMs();
+int32_t BatteryCurrentMa();
+float BatteryPercent();
+int32_t BatteryVoltageMv();
+void ReadSerialNumber(char* buffer);  // at least 15 bytes
+uint32_t ReadStoredCounter(uint32_t counter);
+void WriteStoredCounter(uint32_t counter, uint32_t value);
+int8_t ReadDeviceParameter(uint32_t parameter);
+void ReadFirmwareVersion(char* buffer);  // 9 bytes
+void QueryBluetooth(char* address, uint8_t* present);  // address: 13 bytes
+void SetBacklightInt(uint16_t level);
+void SetDisplayFlip(uint8_t flag);
+bool ExternalPowerPresent();
+void RequestSound(uint32_t ms);
+void TransmitText(const char* text);
+void LogLabelNumber(const char* label, int32_t number);
+void LogLabelFloat(const char* label, float value, const char* suffix);
+
+// Hardware hooks: the points where the real gauge reconfigures hardware.
+void FilterHook(float filterValue);
+void DataChannelHook(int32_t channelIndex);
+// Maps a data-channel menu id to its hook index and calls the hook; other
+// ids make no call.
+void ApplyDataChannel(int32_t channelId);
+void SerialPortHook(int32_t baudIndex);
+void StartupHardwareHook();
+void BluetoothSelectedHook();
+void ExportDelayHook(uint32_t ms);
+
+// The sound request slot shared with the sound thread.
+inline constexpr const char* kSoundEventName = "VNT_SOUND_EVENT";
+inline constexpr const char* kToneFileName = "GzmTone.wav";
+extern std::atomic<uint32_t> sound_duration_ms;
+extern char sound_file[256];
+
+// What the sound thread needs from its host: the request event, the player,
+// a millisecond clock and a 1 ms sleep, and the quit flag.
+class SoundPorts {
+public:
+    virtual ~SoundPorts() = default;
+    virtual void WaitRequest() = 0;  // blocks until the event is signalled
+    virtual void PlayLooping(const char* file) = 0;
+    virtual void Stop() = 0;
+    virtual uint32_t NowMs() = 0;
+    virtual void Sleep1Ms() = 0;
+    virtual bool QuitRequested() = 0;
+};
+
+// The sound thread's body; returns 1 when quit was requested.
+int SoundThreadMain(SoundPorts& ports);
+
+void ResetDeviceServicesState();

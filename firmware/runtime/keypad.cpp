@@ -1,0 +1,210 @@
+#include "firmware/runtime/keypad.h"
+
+#include "firmware/measure/capacity_table.h"
+#include "firmware/runtime/device_services.h"
+#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/settings.h"
+#include "platform/platform.h"
+
+// Client coordinates; indexed by port bit (left, middle, right, bottom).
+const KeyRegion kKeyRegions[4] = {
+    {409, 606, 75, 45},
+    {507, 607, 75, 45},
+    {607, 607, 75, 45},
+    {475, 670, 140, 45},
+};
+
+uint8_t key_port = 0xFF;
+uint8_t key_state[4] = {Idle, Idle, Idle, Idle};
+uint32_t hold_due_ms = 0;
+uint32_t off_due_ms = 0;
+uint32_t last_activity_ms = 0;
+float activity_force = 0.0f;
+
+namespace {
+
+bool Inside(const KeyRegion& r, platform::ClientPoint p) {
+    return r.x <= p.x && p.x <= r.x + r.width && r.y <= p.y && p.y <= r.y + r.height;
+}
+
+bool Down(uint8_t port, int bit) { return (port & (1u << bit)) == 0; }
+
+void KeyClick() {
+    const int32_t ms = g_settings.key_sound_ms;
+    if (ms > 0) RequestSound(static_cast<uint32_t>(ms));
+}
+
+// Left and right keys: press, release before the hold time, held.
+uint8_t SideKey(int bit, bool down, uint32_t now, uint8_t press, uint8_t release, uint8_t held) {
+    uint8_t& state = key_state[bit];
+    switch (state) {
+        case Idle:
+            if (!down) return 0;
+            state = Pressed;
+            hold_due_ms = now + 500;
+            KeyClick();
+            return press;
+        case Pressed:
+            if (!down) {
+                state = Idle;
+                return release;
+            }
+            if (now > hold_due_ms) {
+                state = Held;
+                return held;
+            }
+            return 0;
+        case Held:
+            if (down) return held;
+            state = Idle;
+            return 0;
+        default:
+            state = Idle;
+            return 0;
+    }
+}
+
+uint8_t MiddleKey(bool down, uint32_t now) {
+    uint8_t& state = key_state[kKeyMiddle];
+    switch (state) {
+        case Idle:
+            if (!down) return 0;
+            state = Pressed;
+            hold_due_ms = now + 500;
+            off_due_ms = now + 3000;
+            KeyClick();
+            return 4;
+        case Pressed:
+            if (!down) {
+                state = Idle;
+                return 5;
+            }
+            if (now > hold_due_ms) {
+                state = Held;
+                return 6;
+            }
+            return 0;
+        case Held:
+            if (!down) {
+                state = Idle;
+                return 5;
+            }
+            if (!modal_screen_open && !display_flip_active && now > off_due_ms) PowerOff();
+            return 6;
+        default:
+            state = Idle;
+            return 0;
+    }
+}
+
+uint8_t BottomKey(bool down, uint32_t now) {
+    uint8_t& state = key_state[kKeyBottom];
+    switch (state) {
+        case Idle:
+            if (!down) return 0;
+            state = Pressed;
+            hold_due_ms = now + 500;
+            off_due_ms = now + 3000;
+            KeyClick();
+            return 10;
+        case Pressed:
+            if (!down) {
+                state = Idle;
+                return 11;
+            }
+            if (now > hold_due_ms) {
+                state = Held;
+                hold_due_ms = now + 500;
+                off_due_ms = now + 3000;
+                return 12;
+            }
+            return 0;
+        case Held:
+            if (!down) {
+                state = Idle;
+                return 11;
+            }
+            if (!modal_screen_open && display_flip_active && now > off_due_ms) PowerOff();
+            return 12;
+        default:
+            state = Idle;
+            return 0;
+    }
+}
+
+}  // namespace
+
+uint8_t ScanKeys() {
+    uint8_t port = 0xFF;
+    platform::Host& h = platform::host();
+    const platform::ClientPoint p = h.CursorClientPos();
+    if (h.LeftButtonDown()) {
+        for (int bit = 0; bit < 4; ++bit) {
+            if (Inside(kKeyRegions[bit], p)) port = static_cast<uint8_t>(port & ~(1u << bit));
+        }
+    }
+    key_port = port;
+    return port;
+}
+
+uint8_t RemapFlippedKeys(uint8_t port) {
+    const auto bit = [port](int b) { return static_cast<uint8_t>((port >> b) & 1u); };
+    return static_cast<uint8_t>(bit(2) | (bit(3) << 1) | (bit(0) << 2) | (bit(1) << 3));
+}
+
+uint8_t ReadKeyEvent() {
+    uint8_t port = ScanKeys();
+    if (display_flip_active && menu_open) port = RemapFlippedKeys(port);
+    const uint32_t now = TickClockMs();
+    if (uint8_t e = SideKey(kKeyRight, Down(port, kKeyRight), now, 1, 2, 3)) return e;
+    if (uint8_t e = MiddleKey(Down(port, kKeyMiddle), now)) return e;
+    if (uint8_t e = SideKey(kKeyLeft, Down(port, kKeyLeft), now, 7, 8, 9)) return e;
+    if (uint8_t e = BottomKey(Down(port, kKeyBottom), now)) return e;
+    return 0;
+}
+
+uint8_t ToKeyCode(uint8_t rawEvent) {
+    switch (rawEvent) {
+        case 1: return RightPressed;
+        case 4: return MiddlePressed;
+        case 5: return MiddleReleased;
+        case 6: return MiddleHeld;
+        case 7: return LeftPressed;
+        case 10: return BottomPressed;
+        case 11: return BottomReleased;
+        case 12: return BottomHeld;
+        default: return NoKey;
+    }
+}
+
+void MarkActivity(float force) {
+    last_activity_ms = TickClockMs();
+    activity_force = force;
+}
+
+void CheckAutoOff(float force) {
+    const float delta = force - activity_force;
+    const float magnitude = delta < 0 ? -delta : delta;
+    if (magnitude > 0.01f * CapacityNewtons() || ExternalPowerPresent()) MarkActivity(force);
+    const uint32_t delay = static_cast<uint32_t>(g_settings.auto_off_s);
+    if (g_settings.auto_off_s != 0 && TickClockMs() > last_activity_ms + delay * 1000u) PowerOff();
+}
+
+void PowerOff() {
+    SaveSettings();
+    device_off = 1;
+    power_key_released = 0;
+}
+
+void ResetKeyMachines() {
+    for (uint8_t& s : key_state) s = Idle;
+}
+
+void ResetKeypadState() {
+    key_port = 0xFF;
+    ResetKeyMachines();
+    hold_due_ms = 0;
+    off_due_ms = 0;
+    last_activity_ms = 0;
+    activity_force = 0.0f;
+}

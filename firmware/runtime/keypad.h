@@ -1,0 +1,50 @@
+// The four keys: mouse to key port, press/hold/release machines, KeyCodes,
+// hold-to-power-off and auto-off.
+#pragma once
+
+#include <cstdint>
+
+enum KeyCode : uint8_t {
+    LeftPressed = 0,
+    RightPressed = 1,
+    MiddlePressed = 2,
+    BottomPressed = 3,
+    MiddleHeld = 4,
+    BottomHeld = 5,
+    MiddleReleased = 6,
+    BottomReleased = 7,
+    NoKey = 255,
+};
+
+enum KeyMachineState : uint8_t { Idle = 0, Pressed = 1, Held = 2 };
+
+struct KeyRegion {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+enum KeyIndex { kKeyLeft = 0, kKeyMiddle = 1, kKeyRight = 2, kKeyBottom = 3 };
+
+// Indexed by port bit: left, middle, right, bottom (client coordinates).
+extern const KeyRegion kKeyRegions[4];
+
+extern uint8_t key_port;
+extern uint8_t key_state[4];  // indexed by port bit
+extern uint32_t hold_due_ms;
+extern uint32_t off_due_ms;
+extern uint32_t last_activity_ms;
+extern float activity_force;
+
+uint8_t ScanKeys();
+uint8_t ReadKeyEvent();
+uint8_t ToKeyCode(uint8_t rawEvent);
+uint8_t RemapFlippedKeys(uint8_t port);
+void MarkActivity(float force);
+void CheckAutoOff(float force);
+void PowerOff();
+
+// All four key machines back to Idle (power-on after a hold-to-power-off).
+void ResetKeyMachines();
+void ResetKeypadState();

@@ -1,0 +1,36 @@
+// The screens and services that the scheduler and power-on call into. Each
+// is defined by the subsystem that owns it.
+#pragma once
+
+#include <cstdint>
+
+// Menu navigation and the value editor.
+void MenuKey(uint8_t keyCode);
+void EditorKey(uint8_t keyCode);
+// Menu texts for the current language (loads the menu-text file once).
+void InitMenuText();
+
+// Data memory and statistics.
+void memoryScreenKey(uint8_t keyCode);
+void updateMemoryScreen();
+
+// Main screen and average mode.
+void startMainScreen();
+void mainScreenKey(uint8_t keyCode);
+void updateMainScreen();
+void averageStep();
+
+// Test screen and stand link.
+void startTestScreen();
+void testScreenKey(uint8_t keyCode);
+void updateTestScreen();
+bool SendStandCommand(uint32_t code, uint32_t a1, uint32_t a2, uint32_t a3);
+void TakeStreamSnapshot();
+
+// Info pages and the power-on splash.
+void drawSplash(int variant);
+void infoScreenKey(uint8_t keyCode);
+void updateInfoScreen();
+
+// Units: sets g_unit and metric_units from a unit setting.
+void SelectUnit(int32_t unitId);

@@ -1,0 +1,171 @@
+#include "firmware/runtime/settings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "firmware/measure/capacity_table.h"
+#include "firmware/runtime/log.h"
+#include "firmware/runtime/main_loop.h"
+#include "platform/platform.h"
+
+SettingsRecord g_settings{};
+MemoryRecord g_memory[kMemorySlots]{};
+
+namespace {
+
+void CopyText(char16_t* dst, const char16_t* src, size_t capacity) {
+    size_t i = 0;
+    for (; i + 1 < capacity && src[i] != 0; ++i) dst[i] = src[i];
+    dst[i] = 0;
+}
+
+// A failed write after the file was opened leaves the gauge without its
+// non-volatile store; the program ends, with a status that says so.
+bool SaveFile(const char* name, const void* data, size_t size) {
+    const platform::SaveResult result = platform::host().WriteDataFile(name, data, size);
+    if (result == platform::SaveResult::WriteFailed) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Failed to write to %s\n", name);
+        platform::host().ErrorLine(line);
+        platform::host().Exit(1);
+    }
+    if (result == platform::SaveResult::CannotOpen) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Failed to open %s for writing\n", name);
+        LogText(line);
+        platform::host().ErrorLine(line);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetDefaults() {
+    SettingsRecord& s = g_settings;
+    s.format_version = kSettingsFormatVersion;
+    s.unit = 1004;
+    CopyText(s.user_unit_name, u"USR", 4);
+    s.user_unit_factor = 0.0f;
+    s.mode = 1013;
+    s.load_tolerance_high = 0.0f;
+    s.tolerance_enabled = 0;
+    s.load_tolerance_low = 0.0f;
+    s.tolerance_limit_1 = 0.0f;
+    s.tolerance_limit_2 = 0.0f;
+    s.setting_id7 = 8;
+    s.baud_rate = 1095;
+    s.key_sound_ms = 0;
+    s.tolerance_sound_ms = 0;
+    s.filter_value = 20.0f;
+    s.auto_off_s = 300;
+    s.backlight_level = 15728;
+    s.softkey1_action = 1168;
+    s.softkey2_action = 1170;
+    s.language = 1149;
+    s.setting_id20 = 1;
+    s.display_flipped = 0;
+    s.radix_period = 1;
+    s.setting_id23 = 0;
+    s.average_duration = 10.0f;
+    s.cof_initial_delay = 0.0f;
+    s.average_start_force = 0.0f;
+    s.average_sound_ms = 5;
+    s.data_channel = 1090;
+    s.xmit_comp = 1107;
+    s.memory_count = 0;
+    s.xmit_tolerance = 0;
+    s.password_enabled = 0;
+    s.test_mode = 1052;
+    s.load_test_type = 1059;
+    s.target_load = 1.0f;
+    s.load_test_speed = 1.0f;
+    s.dist_test_type = 1059;
+    s.target_distance = 1.0f;
+    s.dist_test_speed = 1000.0f;
+    s.break_test_type = 1059;
+    s.min_break = 1.0f;
+    s.break_drop_percent = 50.0f;
+    s.break_test_speed = 1.0f;
+    s.reserved_f172 = 0.0f;
+    s.test_option_1161 = 0;
+    s.test_option_1162 = 1;
+    s.test_option_1163 = 0;
+    s.metric_units = 1;
+    s.sled_mass = 1.96133f;
+    s.cof_enabled = 0;
+    s.user_distance_mm = 1;
+    const char16_t radix = s.radix_period == 1 ? u'.' : u',';
+    const char16_t factor[8] = {u'+', u' ', u' ', u' ', u'1', radix, u'0', 0};
+    std::memcpy(s.user_factor_text, factor, sizeof factor);
+    s.dist_limit_1 = 0.0f;
+    s.dist_limit_2 = 0.0f;
+    s.dist_tolerance_high = 0.0f;
+    s.dist_tolerance_low = 0.0f;
+    s.bt_keyboard_mode = 0;
+    s.xmit_comp_minus = 0;
+    s.user_resolution = ResolutionNewtons();
+}
+
+void LoadSettings() {
+    const long got = platform::host().ReadDataFile(kSettingsFileName, &g_settings, sizeof g_settings);
+    if (got < 0) {
+        // First start (or the file went away): begin from the defaults and
+        // store them, so the gauge never runs on an all-zero record.
+        LogPrintf("Failed to open %s, using defaults\n", kSettingsFileName);
+        SetDefaults();
+        SaveSettings();
+        return;
+    }
+    if (got != static_cast<long>(sizeof g_settings)) {
+        LogPrintf("Failed to read from %s read_result %d\n", kSettingsFileName, 0);
+    }
+    if (g_settings.format_version != kSettingsFormatVersion) {
+        SetDefaults();
+        SaveSettings();
+    }
+}
+
+bool SaveSettings() { return SaveFile(kSettingsFileName, &g_settings, sizeof g_settings); }
+
+void LoadMemory() {
+    long got = -1;
+    if (g_settings.format_version == kSettingsFormatVersion) {
+        got = platform::host().ReadDataFile(kMemoryFileName, g_memory, sizeof g_memory);
+    }
+    if (got < 0) {
+        std::memset(g_memory, 0, sizeof g_memory);
+        SaveMemory();
+        got = platform::host().ReadDataFile(kMemoryFileName, g_memory, sizeof g_memory);
+        if (got < 0) return;
+    }
+    if (got != static_cast<long>(sizeof g_memory)) {
+        LogPrintf("Failed to read from %s read_result %d\n", kMemoryFileName, 0);
+    }
+}
+
+bool SaveMemory() { return SaveFile(kMemoryFileName, g_memory, sizeof g_memory); }
+
+int MemorySlotCount() { return model == 0 ? kMemorySlotsGZA : kMemorySlotsGZB; }
+
+int MemoryCountInUse() {
+    const int32_t count = g_settings.memory_count;
+    if (count < 0) return 0;
+    return count > MemorySlotCount() ? MemorySlotCount() : count;
+}
+
+MemoryRecord GetMemoryRecord(int slot) {
+    LoadMemory();
+    if (slot >= 0 && slot < MemorySlotCount()) return g_memory[slot];
+    return MemoryRecord{0.0f, 0.0f, 0};
+}
+
+void PutMemoryRecord(float firstValue, float secondValue, uint32_t readingKind, int slot) {
+    if (slot < 0 || slot >= MemorySlotCount()) return;
+    g_memory[slot] = MemoryRecord{firstValue, secondValue, readingKind};
+    SaveMemory();
+}
+
+void ResetSettingsState() {
+    std::memset(&g_settings, 0, sizeof g_settings);
+    std::memset(g_memory, 0, sizeof g_memory);
+}

@@ -1,0 +1,88 @@
+#include "host/common/app_options.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace gzhost {
+
+namespace {
+
+const char kUsage[] =
+    "Usage: gzsim [OPTIONS]\n"
+    "Simulator of a handheld digital force gauge.\n"
+    "\n"
+    "  --headless         no window; the firmware runs on a virtual clock\n"
+    "  --realtime         with --headless: the virtual clock follows the wall clock\n"
+    "  --script FILE      run the scenario in FILE (- = standard input)\n"
+    "  --data-dir DIR     where Settingsdata.bin and Memorydata.bin live (default .)\n"
+    "  --runtime-dir DIR  where the stand link and log viewer meet\n"
+    "                     (default $GZ_RUNTIME_DIR, $XDG_RUNTIME_DIR or /tmp)\n"
+    "  --data-out FILE    also append every transmitted line to FILE (- = stdout)\n"
+    "  --log FILE         also append every log line to FILE (- = stderr)\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n"
+    "\n"
+    "Exit status: 0 the scenario ran to its end or the window was closed;\n"
+    "1 an expect, wait-line or compare failed; 2 a usage or scenario error.\n";
+
+bool IsDirectory(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, char** argv, AppOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "gzsim: %s needs a value\n", arg.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("gzsim %s\n", GZ_VERSION);
+            return 0;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--realtime") {
+            options.realtime = true;
+        } else if (arg == "--script") {
+            if (!value(options.scriptPath)) return 2;
+        } else if (arg == "--data-dir") {
+            if (!value(options.host.dataDir)) return 2;
+        } else if (arg == "--runtime-dir") {
+            if (!value(options.host.runtimeDir)) return 2;
+        } else if (arg == "--data-out") {
+            if (!value(options.host.dataOutPath)) return 2;
+        } else if (arg == "--log") {
+            if (!value(options.host.logPath)) return 2;
+        } else {
+            std::fprintf(stderr, "gzsim: unknown option '%s'\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (options.realtime && !options.headless) {
+        std::fputs("gzsim: --realtime goes with --headless\n", stderr);
+        return 2;
+    }
+    if (!IsDirectory(options.host.dataDir)) {
+        std::fprintf(stderr, "gzsim: data directory '%s' does not exist\n", options.host.dataDir.c_str());
+        return 2;
+    }
+    if (!options.host.runtimeDir.empty() && !IsDirectory(options.host.runtimeDir)) {
+        std::fprintf(stderr, "gzsim: runtime directory '%s' does not exist\n", options.host.runtimeDir.c_str());
+        return 2;
+    }
+    return -1;
+}
+
+}  // namespace gzhost

@@ -1,0 +1,24 @@
+// The command line of gzsim.
+#pragma once
+
+#include <string>
+
+#include "host/common/host_base.h"
+
+namespace gzhost {
+
+struct AppOptions {
+    bool headless = false;
+    bool realtime = false;
+    std::string scriptPath;  // "" none, "-" standard input
+    HostOptions host;
+};
+
+// Parses argv. Returns -1 to go on, or an exit status (0 after --help or
+// --version, 2 for a usage error, with the message already printed).
+int ParseCommandLine(int argc, char** argv, AppOptions& options);
+
+// The window host (built with Qt); returns the program's exit status.
+int RunWindowHost(const AppOptions& options, int argc, char** argv);
+
+}  // namespace gzhost

@@ -1,0 +1,260 @@
+#include "host/common/host_base.h"
+
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "host/common/named_events.h"
+#include "host/common/png_io.h"
+#include "host/log/log_channel.h"
+
+namespace gzhost {
+
+namespace {
+
+std::FILE* OpenOutput(const std::string& path, std::FILE* dash) {
+    if (path.empty()) return nullptr;
+    if (path == "-") return dash;
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (f == nullptr) std::fprintf(stderr, "gzsim: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+    return f;
+}
+
+void AppendUtf8(std::string& out, char16_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A stand-in face when the generated picture is missing: a dark housing with
+// a lighter bezel, so the display and its probe points still have colours of
+// the picture's own.
+std::vector<uint32_t> PlainFace() {
+    using namespace platform;
+    std::vector<uint32_t> face(static_cast<size_t>(kFaceWidth) * kFaceHeight, 0x2B2E33);
+    for (int32_t y = kDisplayTop - 20; y < kDisplayTop + kDisplayHeight + 20; ++y) {
+        for (int32_t x = kDisplayLeft - 20; x < kDisplayLeft + kDisplayWidth + 20; ++x) {
+            face[static_cast<size_t>(y) * kFaceWidth + x] = 0x5C5E5E;
+        }
+    }
+    for (int32_t y = kDisplayTop; y < kDisplayTop + kDisplayHeight; ++y) {
+        for (int32_t x = kDisplayLeft; x < kDisplayLeft + kDisplayWidth; ++x) {
+            face[static_cast<size_t>(y) * kFaceWidth + x] = 0x9DA2A3;
+        }
+    }
+    return face;
+}
+
+}  // namespace
+
+std::string ExecutableDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return ".";
+    return exe.parent_path().string();
+}
+
+std::string FindProgramFile(const std::string& programDir, const char* name) {
+    const std::string candidates[] = {
+        programDir + "/" + name,
+        programDir + "/../share/gzsim/" + name,
+        std::string(GZ_INSTALL_DATA_DIR) + "/" + name,
+        std::string(GZ_ASSET_DIR) + "/" + name,
+    };
+    for (const auto& path : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return {};
+}
+
+std::vector<uint32_t> LoadFacePicture(const HostOptions& options) {
+    const std::string path = FindProgramFile(options.programDir, "face.png");
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (!path.empty() && ReadPng(path, pixels, width, height) && width == platform::kFaceWidth &&
+        height == platform::kFaceHeight) {
+        return pixels;
+    }
+    return PlainFace();
+}
+
+HostBase::HostBase(const HostOptions& options) : options_(options) {
+    if (options_.programDir.empty()) options_.programDir = ExecutableDir();
+    picture_ = LoadFacePicture(options_);
+    face_ = picture_;
+    logFile_ = OpenOutput(options_.logPath, stderr);
+    dataOutFile_ = OpenOutput(options_.dataOutPath, stdout);
+    if (!options_.runtimeDir.empty()) gzlog::TheLogChannel().SetRuntimeDir(options_.runtimeDir);
+}
+
+HostBase::~HostBase() {
+    if (logFile_ != nullptr && logFile_ != stderr) std::fclose(logFile_);
+    if (dataOutFile_ != nullptr && dataOutFile_ != stdout) std::fclose(dataOutFile_);
+}
+
+uint32_t HostBase::GetFacePixel(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return 0;
+    return face_[static_cast<size_t>(y) * platform::kFaceWidth + x];
+}
+
+void HostBase::SetFacePixel(int32_t x, int32_t y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return;
+    face_[static_cast<size_t>(y) * platform::kFaceWidth + x] = rgb & 0xFFFFFF;
+    ++pixelWrites_;
+    FaceChanged(x, y, 1, 1);
+}
+
+void HostBase::FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) {
+    const int32_t x0 = std::max(x, 0);
+    const int32_t y0 = std::max(y, 0);
+    const int32_t x1 = std::min(x + width, platform::kFaceWidth);
+    const int32_t y1 = std::min(y + height, platform::kFaceHeight);
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int32_t yy = y0; yy < y1; ++yy) {
+        std::fill(face_.begin() + static_cast<ptrdiff_t>(yy) * platform::kFaceWidth + x0,
+                  face_.begin() + static_cast<ptrdiff_t>(yy) * platform::kFaceWidth + x1, rgb & 0xFFFFFF);
+    }
+    pixelWrites_ += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+    FaceChanged(x0, y0, x1 - x0, y1 - y0);
+}
+
+uint32_t HostBase::PictureOwnPixel(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return 0;
+    return picture_[static_cast<size_t>(y) * platform::kFaceWidth + x];
+}
+
+std::vector<uint32_t> HostBase::DisplayPixels() const {
+    std::vector<uint32_t> out(static_cast<size_t>(platform::kDisplayWidth) * platform::kDisplayHeight);
+    for (int32_t y = 0; y < platform::kDisplayHeight; ++y) {
+        for (int32_t x = 0; x < platform::kDisplayWidth; ++x) {
+            out[static_cast<size_t>(y) * platform::kDisplayWidth + x] =
+                face_[static_cast<size_t>(platform::kDisplayTop + y) * platform::kFaceWidth + platform::kDisplayLeft + x];
+        }
+    }
+    return out;
+}
+
+void HostBase::RepaintPicture() {
+    face_ = picture_;
+    FaceChanged(0, 0, platform::kFaceWidth, platform::kFaceHeight);
+}
+
+void HostBase::LogWrite(const char* text) {
+    gzlog::TheLogChannel().Write(text);
+    if (logFile_ != nullptr) {
+        std::fputs(text, logFile_);
+        std::fflush(logFile_);
+    }
+}
+
+void HostBase::LogWrite(const char16_t* text) {
+    gzlog::TheLogChannel().Write(text);
+    if (logFile_ != nullptr) {
+        std::string utf8;
+        for (const char16_t* p = text; *p != 0; ++p) AppendUtf8(utf8, *p);
+        std::fputs(utf8.c_str(), logFile_);
+        std::fflush(logFile_);
+    }
+}
+
+void HostBase::ErrorLine(const char* text) {
+    std::fputs("gzsim: ", stderr);
+    std::fputs(text, stderr);
+    const size_t n = std::strlen(text);
+    if (n == 0 || text[n - 1] != '\n') std::fputc('\n', stderr);
+}
+
+void HostBase::MessageBox(const char* text, const char* caption) {
+    LogWrite(caption);
+    LogWrite(": ");
+    LogWrite(text);
+    LogWrite("\n");
+    std::fprintf(stderr, "gzsim: %s: %s\n", caption, text);
+}
+
+void HostBase::Exit(int status) {
+    std::fflush(nullptr);
+    // Other threads (sound, stand link) may still be running; end at once
+    // rather than run static destructors under their feet.
+    std::_Exit(status);
+}
+
+std::string HostBase::DataPath(const char* name) const { return options_.dataDir + "/" + name; }
+
+long HostBase::ReadDataFile(const char* name, void* buffer, size_t size) {
+    std::FILE* f = std::fopen(DataPath(name).c_str(), "rb");
+    if (f == nullptr) return -1;
+    const size_t got = std::fread(buffer, 1, size, f);
+    std::fclose(f);
+    return static_cast<long>(got);
+}
+
+platform::SaveResult HostBase::WriteDataFile(const char* name, const void* data, size_t size) {
+    // Write beside the file and rename over it: a failed write never costs
+    // the previous contents.
+    const std::string path = DataPath(name);
+    std::string tmp = path + ".XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return platform::SaveResult::CannotOpen;
+    fchmod(fd, 0644);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (done != size || !closed) {
+        std::remove(tmp.c_str());
+        return platform::SaveResult::WriteFailed;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return platform::SaveResult::CannotOpen;
+    }
+    return platform::SaveResult::Ok;
+}
+
+bool HostBase::ReadProgramFile(const char* name, std::vector<uint8_t>& out) {
+    const std::string path = FindProgramFile(options_.programDir, name);
+    if (path.empty()) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    out.clear();
+    uint8_t chunk[65536];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    std::fclose(f);
+    return true;
+}
+
+void HostBase::SignalEvent(const char* name) { SignalNamedEvent(name); }
+
+void HostBase::DataOutput(const char* text) {
+    gzlog::TheLogChannel().Write(text);
+    if (dataOutFile_ != nullptr) {
+        std::fwrite(text, 1, std::strlen(text), dataOutFile_);
+        std::fflush(dataOutFile_);
+    }
+}
+
+}  // namespace gzhost

@@ -1,0 +1,84 @@
+// What both hosts share: the face picture in memory, the data files, the
+// program's own files, the log and data outputs, and named events.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace gzhost {
+
+struct HostOptions {
+    std::string dataDir = ".";
+    std::string runtimeDir;      // empty: the default
+    std::string dataOutPath;     // "" none, "-" stdout
+    std::string logPath;         // "" none, "-" stderr
+    std::string programDir;      // directory of the executable
+};
+
+class HostBase : public platform::Host {
+public:
+    explicit HostBase(const HostOptions& options);
+    ~HostBase() override;
+
+    uint32_t GetFacePixel(int32_t x, int32_t y) override;
+    void SetFacePixel(int32_t x, int32_t y, uint32_t rgb) override;
+    void FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) override;
+    uint32_t PictureOwnPixel(int32_t x, int32_t y) override;
+
+    void LogWrite(const char* text) override;
+    void LogWrite(const char16_t* text) override;
+    void ErrorLine(const char* text) override;
+    void MessageBox(const char* text, const char* caption) override;
+    [[noreturn]] void Exit(int status) override;
+
+    long ReadDataFile(const char* name, void* buffer, size_t size) override;
+    platform::SaveResult WriteDataFile(const char* name, const void* data, size_t size) override;
+    bool ReadProgramFile(const char* name, std::vector<uint8_t>& out) override;
+
+    void SignalEvent(const char* name) override;
+    void DataOutput(const char* text) override;
+
+    // The face picture as shown: 1065 x 961, 0xRRGGBB row by row.
+    const std::vector<uint32_t>& Face() const { return face_; }
+    // The display area as shown (after any flip), 320 x 240.
+    std::vector<uint32_t> DisplayPixels() const;
+    // Restores the bare picture (as a window system's repaint would).
+    void RepaintPicture();
+    // Counts pixel writes into the display, for tests and benchmarks.
+    uint64_t PixelWrites() const { return pixelWrites_; }
+
+    const HostOptions& Options() const { return options_; }
+    std::string DataPath(const char* name) const;
+
+protected:
+    // Called for each changed area, so a window can repaint it.
+    virtual void FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
+        (void)x, (void)y, (void)width, (void)height;
+    }
+
+private:
+    HostOptions options_;
+    std::vector<uint32_t> picture_;  // as loaded
+    std::vector<uint32_t> face_;     // as shown
+    uint64_t pixelWrites_ = 0;
+    std::FILE* logFile_ = nullptr;
+    std::FILE* dataOutFile_ = nullptr;
+};
+
+// Loads the face picture (generated asset) or, when it cannot be found, a
+// plain stand-in of the right size, so that the simulator always starts.
+std::vector<uint32_t> LoadFacePicture(const HostOptions& options);
+
+// Directory of the running executable.
+std::string ExecutableDir();
+
+// Finds a program file: beside the executable, in the installed data
+// directory, then in the source tree's generated assets (development builds).
+std::string FindProgramFile(const std::string& programDir, const char* name);
+
+}  // namespace gzhost

@@ -1,0 +1,263 @@
+#include "host/common/scenario.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "firmware/runtime/keypad.h"
+#include "firmware/runtime/main_loop.h"
+#include "host/common/png_io.h"
+#include "host/common/state_json.h"
+#include "platform/platform.h"
+
+namespace gzhost {
+
+namespace {
+
+struct Verb {
+    const char* name;
+    size_t minArgs;
+    size_t maxArgs;
+};
+
+constexpr Verb kVerbs[] = {
+    {"wait", 1, 1},   {"press", 1, 1},   {"release", 0, 0}, {"click", 1, 1},  {"hold", 2, 2},
+    {"mouse", 2, 3},  {"slider", 1, 1},  {"cell", 1, 1},    {"model", 1, 1},  {"lcd", 1, 1},
+    {"shot", 1, 1},   {"state", 0, 0},   {"close", 0, 0},   {"force", 1, 1},  {"expect", 2, 2},
+    {"wait-line", 2, 2}, {"compare", 1, 2},
+};
+
+bool ParseInt(const std::string& s, long min, long max, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != 0 || errno != 0 || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool ParseFloat(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == 0 && std::isfinite(out);
+}
+
+int KeyIndexOf(const std::string& name) {
+    if (name == "left") return kKeyLeft;
+    if (name == "middle") return kKeyMiddle;
+    if (name == "right") return kKeyRight;
+    if (name == "bottom") return kKeyBottom;
+    return -1;
+}
+
+std::string CheckArgs(const ScenarioCommand& c) {
+    long n = 0;
+    double f = 0;
+    const auto& a = c.args;
+    if (c.verb == "wait" || c.verb == "hold") {
+        if (!ParseInt(a.back(), 0, 100000000, n)) return "bad time '" + a.back() + "'";
+    }
+    if (c.verb == "press" || c.verb == "click" || c.verb == "hold") {
+        if (KeyIndexOf(a[0]) < 0) return "unknown key '" + a[0] + "' (left, middle, right, bottom)";
+    }
+    if (c.verb == "mouse") {
+        if (!ParseInt(a[0], -100000, 100000, n) || !ParseInt(a[1], -100000, 100000, n)) return "bad point";
+        if (a.size() == 3 && a[2] != "down" && a[2] != "up") return "expected 'down' or 'up'";
+    }
+    if (c.verb == "slider" && !ParseInt(a[0], -13500, 13500, n)) return "slider position must be -13500..13500";
+    if (c.verb == "cell" && !ParseInt(a[0], 0, 7, n)) return "capacity row must be 0..7";
+    if (c.verb == "model" && a[0] != "GZA" && a[0] != "GZB") return "model must be GZA or GZB";
+    if (c.verb == "force" && !ParseFloat(a[0], f)) return "bad force '" + a[0] + "'";
+    if (c.verb == "wait-line" && !ParseInt(a[1], 0, 100000000, n)) return "bad time '" + a[1] + "'";
+    if (c.verb == "compare" && a.size() == 2 && !ParseInt(a[1], 0, 1000000, n)) return "bad pixel count";
+    return {};
+}
+
+// Splits a line into words; a double-quoted word may hold blanks.
+bool SplitWords(const std::string& line, std::vector<std::string>& words) {
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) return false;
+            word = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+std::string Resolve(const std::string& baseDir, const std::string& path) {
+    if (baseDir.empty() || path.empty() || path[0] == '/') return path;
+    return baseDir + "/" + path;
+}
+
+bool ValueMatches(const Json& actual, const std::string& expected) {
+    switch (actual.kind()) {
+        case Json::Kind::Int:
+        case Json::Kind::Float: {
+            double want = 0;
+            if (!ParseFloat(expected, want)) return false;
+            const double got = actual.number();
+            return std::fabs(got - want) <= 1e-4 * std::max(std::fabs(want), std::fabs(got)) ||
+                   got == want;
+        }
+        case Json::Kind::Bool: return expected == (actual.boolean() ? "true" : "false");
+        case Json::Kind::String: return actual.text() == expected;
+        case Json::Kind::Null: return expected == "null";
+        default: return actual.Dump() == expected;
+    }
+}
+
+}  // namespace
+
+ParseResult ParseScenario(std::istream& in, const std::string& name) {
+    ParseResult result;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::vector<std::string> words;
+        if (!SplitWords(line, words)) {
+            result.error = name + ":" + std::to_string(number) + ": unterminated quotation mark";
+            return result;
+        }
+        if (words.empty()) continue;
+        ScenarioCommand c{words[0], {words.begin() + 1, words.end()}, number};
+        const Verb* verb = nullptr;
+        for (const Verb& v : kVerbs) {
+            if (c.verb == v.name) verb = &v;
+        }
+        std::string error;
+        if (verb == nullptr) {
+            error = "unknown command '" + c.verb + "'";
+        } else if (c.args.size() < verb->minArgs || c.args.size() > verb->maxArgs) {
+            error = "wrong number of arguments for '" + c.verb + "'";
+        } else {
+            error = CheckArgs(c);
+        }
+        if (!error.empty()) {
+            result.error = name + ":" + std::to_string(number) + ": " + error;
+            return result;
+        }
+        result.commands.push_back(std::move(c));
+    }
+    return result;
+}
+
+RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::string& name,
+                      ScenarioTarget& target, std::ostream& out, const std::string& baseDir) {
+    RunResult result;
+    const auto fail = [&](const ScenarioCommand& c, const std::string& why) {
+        result.status = 1;
+        result.message = name + ":" + std::to_string(c.line) + ": " + why;
+    };
+    const auto keyCentre = [](const std::string& key) {
+        const KeyRegion& r = kKeyRegions[KeyIndexOf(key)];
+        return platform::ClientPoint{r.x + r.width / 2, r.y + r.height / 2};
+    };
+
+    for (const ScenarioCommand& c : commands) {
+        const auto& a = c.args;
+        if (c.verb == "wait") {
+            target.WaitMs(static_cast<uint32_t>(std::stol(a[0])));
+        } else if (c.verb == "press") {
+            const auto p = keyCentre(a[0]);
+            target.SetMouse(p.x, p.y, true);
+        } else if (c.verb == "release") {
+            target.SetMouse(INT32_MIN, INT32_MIN, false);
+        } else if (c.verb == "click" || c.verb == "hold") {
+            const auto p = keyCentre(a[0]);
+            target.SetMouse(p.x, p.y, true);
+            target.WaitMs(c.verb == "click" ? 100u : static_cast<uint32_t>(std::stol(a[1])));
+            target.SetMouse(INT32_MIN, INT32_MIN, false);
+            target.WaitMs(50);
+        } else if (c.verb == "mouse") {
+            std::optional<bool> down;
+            if (a.size() == 3) down = a[2] == "down";
+            target.SetMouse(std::stoi(a[0]), std::stoi(a[1]), down);
+        } else if (c.verb == "slider") {
+            target.SetSlider(std::stoi(a[0]));
+        } else if (c.verb == "force") {
+            target.SetSlider(SliderPositionForForce(std::stof(a[0])));
+        } else if (c.verb == "cell") {
+            target.SelectCell(std::stoi(a[0]));
+        } else if (c.verb == "model") {
+            target.SelectModel(a[0] == "GZA" ? 0 : 1);
+        } else if (c.verb == "lcd" || c.verb == "shot") {
+            const bool lcd = c.verb == "lcd";
+            const std::string path = Resolve(baseDir, a[0]);
+            const bool ok = lcd ? WritePng(path, target.Display(), platform::kDisplayWidth, platform::kDisplayHeight)
+                                : WritePng(path, target.Face(), platform::kFaceWidth, platform::kFaceHeight);
+            if (!ok) {
+                fail(c, "cannot write " + path);
+                return result;
+            }
+        } else if (c.verb == "state") {
+            out << BuildState(target.NowMs()).Dump() << std::endl;
+        } else if (c.verb == "expect") {
+            const Json state = BuildState(target.NowMs());
+            const Json* value = state.Find(a[0]);
+            if (value == nullptr) {
+                fail(c, "expect: no field '" + a[0] + "' in the state");
+                return result;
+            }
+            if (!ValueMatches(*value, a[1])) {
+                fail(c, "expect " + a[0] + ": wanted " + a[1] + ", found " + value->Dump());
+                return result;
+            }
+        } else if (c.verb == "wait-line") {
+            if (!target.WaitForLine(a[0], static_cast<uint32_t>(std::stol(a[1])))) {
+                fail(c, "wait-line: no transmitted line with '" + a[0] + "' within " + a[1] + " ms");
+                return result;
+            }
+        } else if (c.verb == "compare") {
+            const std::string path = Resolve(baseDir, a[0]);
+            const long allowed = a.size() == 2 ? std::stol(a[1]) : 0;
+            std::vector<uint32_t> reference;
+            int w = 0;
+            int h = 0;
+            if (!ReadPng(path, reference, w, h) || w != platform::kDisplayWidth || h != platform::kDisplayHeight) {
+                fail(c, "compare: cannot read a 320 x 240 reference " + path);
+                return result;
+            }
+            const std::vector<uint32_t> shown = target.Display();
+            std::vector<uint32_t> diff(shown.size());
+            long differing = 0;
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const bool same = shown[i] == reference[i];
+                differing += same ? 0 : 1;
+                // Differences in red over a faded copy of the display.
+                diff[i] = same ? ((shown[i] >> 2) & 0x3F3F3F) + 0xA0A0A0 : 0xFF0000;
+            }
+            if (differing > allowed) {
+                std::string diffPath = path;
+                if (diffPath.size() > 4 && diffPath.compare(diffPath.size() - 4, 4, ".png") == 0) diffPath.resize(diffPath.size() - 4);
+                diffPath += ".diff.png";
+                WritePng(diffPath, diff, platform::kDisplayWidth, platform::kDisplayHeight);
+                fail(c, "compare " + a[0] + ": " + std::to_string(differing) + " pixels differ (allowed " +
+                            std::to_string(allowed) + "), see " + diffPath);
+                return result;
+            }
+        } else if (c.verb == "close") {
+            target.Close();
+            result.closed = true;
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace gzhost

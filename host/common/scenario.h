@@ -1,0 +1,58 @@
+// The scenario language: one command a line, run against a target (the
+// headless host or the window).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gzhost {
+
+class ScenarioTarget {
+public:
+    virtual ~ScenarioTarget() = default;
+    virtual void WaitMs(uint32_t ms) = 0;
+    // Runs ticks until a transmitted line contains text, at most ms.
+    virtual bool WaitForLine(const std::string& text, uint32_t ms) = 0;
+    virtual void SetMouse(int32_t x, int32_t y, std::optional<bool> down) = 0;
+    virtual void SetSlider(int32_t position) = 0;
+    virtual void SelectCell(int row) = 0;
+    virtual void SelectModel(int row) = 0;
+    // 320 x 240 as shown (after any flip) and the whole face, 0xRRGGBB.
+    virtual std::vector<uint32_t> Display() = 0;
+    virtual std::vector<uint32_t> Face() = 0;
+    virtual uint32_t NowMs() = 0;
+    // As the window's close box: the host configuration is written.
+    virtual void Close() = 0;
+};
+
+struct ScenarioCommand {
+    std::string verb;
+    std::vector<std::string> args;
+    int line = 0;
+};
+
+struct ParseResult {
+    std::vector<ScenarioCommand> commands;
+    std::string error;  // "FILE:LINE: message" when a line does not parse
+};
+
+ParseResult ParseScenario(std::istream& in, const std::string& name);
+
+struct RunResult {
+    int status = 0;        // 0 ran to its end, 1 a check failed
+    bool closed = false;   // the scenario ended with `close`
+    std::string message;   // why a check failed
+};
+
+// Runs parsed commands; `state` lines go to out. File names in the script
+// are taken relative to baseDir when not absolute.
+RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::string& name,
+                      ScenarioTarget& target, std::ostream& out, const std::string& baseDir = "");
+
+// Slider position whose force in the current capacity row is nearest f.
+int32_t SliderPositionForForce(float newtons);
+
+}  // namespace gzhost

@@ -1,0 +1,131 @@
+#include "host/common/sound.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "firmware/runtime/device_services.h"
+#include "firmware/runtime/log.h"
+#include "host/common/host_base.h"
+#include "host/common/named_events.h"
+#include "platform/platform.h"
+
+namespace gzhost {
+
+std::atomic<bool> quit_requested{false};
+
+namespace {
+
+// Loops a loaded wave from its start while unpaused.
+class SdlPlayer {
+public:
+    bool Open(const std::string& wavPath) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error_ = std::string("no audio device (") + SDL_GetError() + "), sounds are silent\n";
+            return false;
+        }
+        SDL_AudioSpec spec{};
+        if (SDL_LoadWAV(wavPath.c_str(), &spec, &wav_, &wavLength_) == nullptr) {
+            error_ = "cannot load " + wavPath + ", sounds are silent\n";
+            return false;
+        }
+        spec.callback = &SdlPlayer::Callback;
+        spec.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+        if (device_ == 0) {
+            error_ = std::string("no audio device (") + SDL_GetError() + "), sounds are silent\n";
+            return false;
+        }
+        return true;
+    }
+    void Close() {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (wav_ != nullptr) SDL_FreeWAV(wav_);
+        device_ = 0;
+        wav_ = nullptr;
+    }
+    void Play() {
+        if (device_ == 0) return;
+        SDL_LockAudioDevice(device_);
+        position_ = 0;
+        SDL_UnlockAudioDevice(device_);
+        SDL_PauseAudioDevice(device_, 0);
+    }
+    void Stop() {
+        if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+    }
+    const std::string& Error() const { return error_; }
+
+private:
+    static void Callback(void* self, Uint8* stream, int length) {
+        auto* p = static_cast<SdlPlayer*>(self);
+        for (int i = 0; i < length; ++i) {
+            stream[i] = p->wav_[p->position_];
+            p->position_ = (p->position_ + 1) % p->wavLength_;
+        }
+    }
+    SDL_AudioDeviceID device_ = 0;
+    Uint8* wav_ = nullptr;
+    Uint32 wavLength_ = 0;
+    Uint32 position_ = 0;
+    std::string error_;
+};
+
+class HostSoundPorts : public SoundPorts {
+public:
+    explicit HostSoundPorts(SdlPlayer* player) : player_(player) {}
+    void WaitRequest() override { WaitNamedEvent(kSoundEventName, UINT32_MAX); }
+    void PlayLooping(const char*) override {
+        if (player_ != nullptr) player_->Play();
+    }
+    void Stop() override {
+        if (player_ != nullptr) player_->Stop();
+    }
+    uint32_t NowMs() override {
+        using namespace std::chrono;
+        return static_cast<uint32_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void Sleep1Ms() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    bool QuitRequested() override { return quit_requested.load(); }
+
+private:
+    SdlPlayer* player_;
+};
+
+std::thread g_thread;
+SdlPlayer g_player;
+
+}  // namespace
+
+void StartSoundThread(const std::string& programDir, bool silent) {
+    if (g_thread.joinable()) return;
+    quit_requested = false;
+    SdlPlayer* player = nullptr;
+    if (!silent) {
+        const std::string wav = FindProgramFile(programDir, kToneFileName);
+        if (g_player.Open(wav.empty() ? std::string(kToneFileName) : wav)) {
+            player = &g_player;
+        } else {
+            LogText(("sound: " + g_player.Error()).c_str());
+        }
+    }
+    g_thread = std::thread([player] {
+        HostSoundPorts ports(player);
+        SoundThreadMain(ports);
+    });
+}
+
+void StopSoundThread() {
+    if (!g_thread.joinable()) return;
+    quit_requested = true;
+    sound_duration_ms.store(0);  // cut a sound that is playing
+    SignalNamedEvent(kSoundEventName);
+    g_thread.join();
+    g_player.Close();
+}
+
+}  // namespace gzhost

@@ -1,0 +1,92 @@
+// The one interface through which the firmware reaches its host.
+//
+// The firmware never includes a window, POSIX or audio header; everything it
+// needs from the outside world (clock, mouse, slider, the face picture it
+// draws on, files, log, message box, named events, data output) goes through
+// the Host installed with SetHost. Two hosts implement it: the headless host
+// with its virtual clock (tests, automation) and the Qt window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct ClientPoint {
+    int32_t x;
+    int32_t y;
+};
+
+enum class SaveResult { Ok, CannotOpen, WriteFailed };
+
+// Picture coordinates of the gauge display inside the face picture.
+inline constexpr int32_t kDisplayLeft = 372;
+inline constexpr int32_t kDisplayTop = 298;
+inline constexpr int32_t kDisplayWidth = 320;
+inline constexpr int32_t kDisplayHeight = 240;
+inline constexpr int32_t kFaceWidth = 1065;
+inline constexpr int32_t kFaceHeight = 961;
+// The picture control sits at this point of the window's client area; the
+// key areas are measured in client coordinates.
+inline constexpr int32_t kPictureClientX = 11;
+inline constexpr int32_t kPictureClientY = 11;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Millisecond tick count (wraps like an unsigned 32-bit counter).
+    virtual uint32_t TickCountMs() = 0;
+    // Holds the calling (firmware) thread; the headless host advances its
+    // virtual clock instead of waiting.
+    virtual void SleepMs(uint32_t ms) = 0;
+    // Called before the firmware holds its thread for a long time, so that a
+    // window can show what has been drawn so far.
+    virtual void Present() {}
+
+    // Mouse over the face picture, in the window's client coordinates.
+    virtual ClientPoint CursorClientPos() = 0;
+    virtual bool LeftButtonDown() = 0;
+    // Force slider position, -13500..13500.
+    virtual int32_t SliderPosition() = 0;
+
+    // The face picture the display is drawn on (picture pixels, 0xRRGGBB).
+    virtual uint32_t GetFacePixel(int32_t x, int32_t y) = 0;
+    virtual void SetFacePixel(int32_t x, int32_t y, uint32_t rgb) = 0;
+    virtual void FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height,
+                              uint32_t rgb) = 0;
+    // The picture's own colour at a point, as loaded, before any drawing.
+    virtual uint32_t PictureOwnPixel(int32_t x, int32_t y) = 0;
+
+    // Diagnostics: the log channel (8-bit and UTF-16 text), a line on the
+    // error stream, an error message box, and the program's end.
+    virtual void LogWrite(const char* text) = 0;
+    virtual void LogWrite(const char16_t* text) = 0;
+    virtual void ErrorLine(const char* text) = 0;
+    virtual void MessageBox(const char* text, const char* caption) = 0;
+    [[noreturn]] virtual void Exit(int status) = 0;
+
+    // The gauge's data files ("Settingsdata.bin", "Memorydata.bin"), by bare
+    // name in the data directory. ReadDataFile returns the bytes read, or -1
+    // when the file cannot be opened. WriteDataFile replaces the file whole
+    // and never leaves a half-written file behind.
+    virtual long ReadDataFile(const char* name, void* buffer, size_t size) = 0;
+    virtual SaveResult WriteDataFile(const char* name, const void* data, size_t size) = 0;
+    // Read-only files shipped with the program ("vngzmv1.bin",
+    // "font20_60p.bin"): beside the executable or in the installed data
+    // directory. False when none was found.
+    virtual bool ReadProgramFile(const char* name, std::vector<uint8_t>& out) = 0;
+
+    // Named auto-reset events (the sound request uses "VNT_SOUND_EVENT").
+    virtual void SignalEvent(const char* name) = 0;
+
+    // A line the gauge transmits on its data channel (also goes to the log).
+    virtual void DataOutput(const char* text) = 0;
+};
+
+// The installed host; the firmware calls through it.
+Host& host();
+void SetHost(Host* h);
+
+}  // namespace platform

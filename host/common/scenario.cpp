@@ -225,6 +225,14 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
             }
         } else if (c.verb == "compare") {
             const std::string path = Resolve(baseDir, a[0]);
+            if (const char* update = std::getenv("GZ_UPDATE_REFS"); update != nullptr && std::string(update) == "1") {
+                // Regenerating the reference images: write what is shown.
+                if (!WritePng(path, target.Display(), platform::kDisplayWidth, platform::kDisplayHeight)) {
+                    fail(c, "cannot write " + path);
+                    return result;
+                }
+                continue;
+            }
             const long allowed = a.size() == 2 ? std::stol(a[1]) : 0;
             std::vector<uint32_t> reference;
             int w = 0;

@@ -40,7 +40,8 @@ void SetDisplayFlip(uint8_t flag) {
     display_flip_active = flag;
 }
 
-bool ExternalPowerPresent() { return true; }
+bool external_power_present = true;
+bool ExternalPowerPresent() { return external_power_present; }
 
 void RequestSound(uint32_t ms) {
     if (ms == 0) return;
@@ -90,6 +91,7 @@ int SoundThreadMain(SoundPorts& ports) {
 }
 
 void ResetDeviceServicesState() {
+    external_power_present = true;
     sound_duration_ms.store(0);
     std::memset(sound_file, 0, sizeof sound_file);
 }

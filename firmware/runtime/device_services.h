@@ -17,6 +17,9 @@ void ReadFirmwareVersion(char* buffer);  // 9 bytes
 void QueryBluetooth(char* address, uint8_t* present);  // address: 13 bytes
 void SetBacklightInt(uint16_t level);
 void SetDisplayFlip(uint8_t flag);
+// The simulated gauge always runs on external power; tests may switch it
+// off to exercise auto-off.
+extern bool external_power_present;
 bool ExternalPowerPresent();
 void RequestSound(uint32_t ms);
 void TransmitText(const char* text);

@@ -28,36 +28,32 @@ namespace {
 
 constexpr uint8_t kPowerKeyOnly = 253;
 
-void RunKeyHandler(uint8_t keyCode) {
-    switch (ScreenState) {
-        case kScreenMenu: MenuKey(keyCode); break;
-        case kScreenMemory: memoryScreenKey(keyCode); break;
-        case kScreenMain: mainScreenKey(keyCode); break;
-        case kScreenTest: testScreenKey(keyCode); break;
-        case kScreenEditor: EditorKey(keyCode); break;
-        case kScreenInfo: infoScreenKey(keyCode); break;
-        default: break;
-    }
-}
-
-void RunPeriodicWork() {
-    switch (ScreenState) {
-        case kScreenMemory: updateMemoryScreen(); break;
-        case kScreenMain:
-            if (g_settings.mode == kModeAverage) averageStep();
-            updateMainScreen();
-            break;
-        case kScreenTest: updateTestScreen(); break;
-        case kScreenInfo: updateInfoScreen(); break;
-        default: break;  // menu and editor have no periodic work
-    }
-}
-
 int32_t BaudIndex(int32_t baudRateId) {
     return (baudRateId >= 1095 && baudRateId <= 1098) ? baudRateId - 1095 : -1;
 }
 
+const ScreenEntry kInitialScreenTable[6] = {
+    {MenuKey, nullptr},
+    {memoryScreenKey, updateMemoryScreen},
+    {mainScreenKey, MainScreenPeriodic},
+    {testScreenKey, updateTestScreen},
+    {EditorKey, nullptr},
+    {infoScreenKey, updateInfoScreen},
+};
+
+bool ValidScreen(int32_t state) { return state >= 0 && state < 6; }
+
 }  // namespace
+
+ScreenEntry ScreenTable[6] = {
+    kInitialScreenTable[0], kInitialScreenTable[1], kInitialScreenTable[2],
+    kInitialScreenTable[3], kInitialScreenTable[4], kInitialScreenTable[5],
+};
+
+void MainScreenPeriodic() {
+    if (g_settings.mode == kModeAverage) averageStep();
+    updateMainScreen();
+}
 
 void DeviceTimerTick() {
     if (device_off) {
@@ -85,12 +81,15 @@ void MainTick() {
     const uint8_t keyCode = ToKeyCode(raw);
     if (raw != 0) {
         MarkActivity(g_force.current);
-        RunKeyHandler(keyCode);
+        if (ValidScreen(ScreenState)) ScreenTable[ScreenState].key(keyCode);
     }
 
     ForceTick();
     CheckAutoOff(g_force.current);
-    RunPeriodicWork();
+    // The key handler may have changed the screen: run the new one's work.
+    if (ValidScreen(ScreenState) && ScreenTable[ScreenState].periodic != nullptr) {
+        ScreenTable[ScreenState].periodic();
+    }
     TakeStreamSnapshot();
 }
 
@@ -165,4 +164,5 @@ void ResetMainLoopState() {
     menu_open = 0;
     display_flip_active = 0;
     power_key_released = 1;
+    for (int i = 0; i < 6; ++i) ScreenTable[i] = kInitialScreenTable[i];
 }

@@ -34,6 +34,18 @@ inline constexpr int32_t kTestModeOff = 1052;
 inline constexpr int32_t kModeAverage = 1016;
 inline constexpr uint32_t kStandKeepAlive = 1032;
 
+// Key handler and periodic work of each ScreenState, in ScreenState order.
+// Plain data, so the dispatch can be checked with stand-in screens.
+struct ScreenEntry {
+    void (*key)(uint8_t keyCode);
+    void (*periodic)();  // null: no periodic work
+};
+extern ScreenEntry ScreenTable[6];
+
+// The main screen's periodic work: the average step in AVERAGE mode, then
+// the main-screen refresh.
+void MainScreenPeriodic();
+
 void DeviceTimerTick();
 void MainTick();
 void PowerOn();

@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <vector>
+
+#include "firmware/display/lcd.h"
+#include "firmware/runtime/main_loop.h"
+#include "platform/platform.h"
+#include "support/test_host.h"
+
+namespace gztest {
+namespace {
+
+class LcdTest : public FirmwareTest {
+protected:
+    void SetUp() override {
+        FirmwareTest::SetUp();
+        LcdClear(kWhite);
+        host->log.clear();
+    }
+    // Physical display pixel, as shown.
+    uint32_t Shown(int x, int y) {
+        return host->GetFacePixel(platform::kDisplayLeft + x, platform::kDisplayTop + y);
+    }
+    // Black pixels of the display as (x, y), row by row.
+    std::vector<std::pair<int, int>> BlackPixels() {
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < kLcdHeight; ++y) {
+            for (int x = 0; x < kLcdWidth; ++x) {
+                if (Shown(x, y) == 0) out.emplace_back(x, y);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(LcdTest, RectangleBelowTheLastRowIsRefusedAndLogged) {
+    LcdFillRect(0, 200, 320, 41, kBlack);
+    EXPECT_EQ(host->log, "y + height241\n");
+    EXPECT_TRUE(BlackPixels().empty());
+    LcdFillRect(0, 200, 320, 40, kBlack);
+    EXPECT_EQ(Shown(0, 239), 0u);
+    EXPECT_EQ(Shown(319, 200), 0u);
+    EXPECT_EQ(Shown(0, 199), 0xFFFFFFu);
+}
+
+TEST_F(LcdTest, FlipRotatesRectanglesAndPixels) {
+    g_lcd_flip = 1;
+    LcdFillRect(0, 0, 10, 20, kBlack);
+    const auto black = BlackPixels();
+    ASSERT_EQ(black.size(), 200u);
+    EXPECT_EQ(black.front(), std::make_pair(310, 220));
+    EXPECT_EQ(black.back(), std::make_pair(319, 239));
+    LcdPutPixel(0, 0, 0xFF0000);
+    EXPECT_EQ(Shown(319, 239), 0xFF0000u);
+    EXPECT_EQ(LcdGetPixel(0, 0), 0xFF0000u);
+}
+
+TEST_F(LcdTest, ColourCodesHaveTheirRgbValues) {
+    const uint32_t expected[8] = {0x000000, 0xFFFFFF, 0x38393A, 0x00FF00,
+                                  0xFF0000, 0x0000FF, 0x808080, 0xFFFF00};
+    for (uint8_t code = 0; code < 8; ++code) {
+        LcdFillRect(code * 10, 0, 10, 10, code);
+        EXPECT_EQ(Shown(code * 10 + 5, 5), expected[code]) << int(code);
+    }
+}
+
+TEST_F(LcdTest, PixelsOutsideTheDisplayNeverTouchTheFace) {
+    const uint32_t around = host->GetFacePixel(platform::kDisplayLeft - 1, platform::kDisplayTop);
+    LcdPutPixel(-1, 0, 0x123456);
+    LcdPutPixel(320, 239, 0x123456);
+    LcdHLine(300, 10, 50, kBlack);
+    LcdFillRect(-20, 0, 10, 10, kBlack);
+    EXPECT_EQ(host->GetFacePixel(platform::kDisplayLeft - 1, platform::kDisplayTop), around);
+    EXPECT_EQ(host->GetFacePixel(platform::kDisplayLeft + 320, platform::kDisplayTop + 239),
+              host->PictureOwnPixel(platform::kDisplayLeft + 320, platform::kDisplayTop + 239));
+    EXPECT_EQ(Shown(319, 10), 0u);
+}
+
+TEST_F(LcdTest, TriangleRowsShrinkByTwo) {
+    LcdTriangle(100, 50, 10, 0);
+    const auto black = BlackPixels();
+    std::vector<std::pair<int, int>> expected;
+    const int lengths[] = {8, 6, 4, 2};
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < lengths[i]; ++k) expected.emplace_back(100 + i + k, 51 + i);
+    }
+    EXPECT_EQ(black, expected);
+}
+
+TEST_F(LcdTest, TriangleOfOddSizeEndsInOnePixel) {
+    LcdTriangle(100, 50, 11, 0);
+    const auto black = BlackPixels();
+    ASSERT_FALSE(black.empty());
+    EXPECT_EQ(black.back(), std::make_pair(104, 55));
+    EXPECT_EQ(black.size(), 9u + 7 + 5 + 3 + 1);
+}
+
+TEST_F(LcdTest, TinyTrianglesDrawNothing) {
+    LcdTriangle(10, 10, 0, 0);
+    LcdTriangle(10, 10, 1, 0);
+    EXPECT_TRUE(BlackPixels().empty());
+}
+
+struct TriangleCase {
+    int angle;
+    std::pair<int, int> first;  // first pixel of the first line
+    std::pair<int, int> last;   // last pixel of the last line
+};
+
+TEST_F(LcdTest, TriangleAnglesPointTheirWay) {
+    const TriangleCase cases[] = {
+        {180, {100, 49}, {103, 46}},  // rows going up
+        {90, {101, 50}, {104, 54}},   // columns going right
+        {270, {99, 50}, {96, 54}},    // columns going left
+        {45, {100, 51}, {104, 54}},   // any other angle counts as 0
+    };
+    for (const TriangleCase& c : cases) {
+        LcdClear(kWhite);
+        LcdTriangle(100, 50, 10, c.angle);
+        const auto black = BlackPixels();
+        ASSERT_EQ(black.size(), 20u) << c.angle;
+        const bool found_first = std::find(black.begin(), black.end(), c.first) != black.end();
+        const bool found_last = std::find(black.begin(), black.end(), c.last) != black.end();
+        EXPECT_TRUE(found_first && found_last) << c.angle;
+    }
+}
+
+TEST_F(LcdTest, SoftkeyBarAndCellsFollowTheFlip) {
+    drawSoftkeyBar();
+    EXPECT_EQ(Shown(0, 207), 0u);
+    EXPECT_EQ(Shown(106, 239), 0u);
+    EXPECT_EQ(Shown(213, 207), 0u);
+    LcdFillRect(0, 208, 320, 32, kBlack);
+    clearSoftkeyCell(kSoftkeyCentre);
+    EXPECT_EQ(Shown(107, 208), 0xFFFFFFu);
+    EXPECT_EQ(Shown(212, 239), 0xFFFFFFu);
+    EXPECT_EQ(Shown(213, 239), 0u);
+    EXPECT_EQ(Shown(106, 239), 0u);
+
+    LcdClear(kWhite);
+    display_flip_active = 1;
+    g_lcd_flip = 1;
+    drawSoftkeyBar();
+    // Logical (0, 33) is shown at the physical row 206.
+    EXPECT_EQ(LcdGetPixel(0, 33), 0u);
+    EXPECT_EQ(Shown(319, 206), 0u);
+}
+
+TEST_F(LcdTest, SoftkeyTextWithAnUnknownCellDrawsNothing) {
+    EXPECT_EQ(drawSoftkeyText(77, u"DATA", 0, 1), 77);
+    EXPECT_TRUE(BlackPixels().empty());
+    LcdFillRect(0, 208, 320, 32, kBlack);
+    drawSoftkeyText(77, u"DATA", 0, 1);
+    EXPECT_EQ(Shown(50, 220), 0u);  // not even cleared
+}
+
+TEST_F(LcdTest, BatteryOutlineMovesDownWhenFlipped) {
+    drawBatteryOutline();
+    EXPECT_EQ(Shown(33, 22), 0u);
+    EXPECT_EQ(Shown(79, 36), 0u);
+    EXPECT_EQ(Shown(29, 30), 0u);
+    EXPECT_EQ(Shown(33, 29), 0xFFFFFFu);  // the terminal opening
+    const size_t normal = BlackPixels().size();
+    LcdClear(kWhite);
+    display_flip_active = 1;
+    drawBatteryOutline();
+    EXPECT_EQ(LcdGetPixel(33, 57), 0u);
+    EXPECT_EQ(BlackPixels().size(), normal);
+}
+
+TEST_F(LcdTest, DisplayLostRunsPowerOnOnlyWhenAProbeShowsThePicture) {
+    host->RepaintPicture();
+    ScreenState = 4;
+    // Two probes covered, one bare: still lost.
+    LcdPutPixel(5, 5, 0xFFFFFF);
+    LcdPutPixel(315, 5, 0xFFFFFF);
+    CheckDisplayLost();
+    EXPECT_EQ(ScreenState, kScreenMain);
+    ScreenState = 4;
+    CheckDisplayLost();  // power-on cleared the display: nothing more
+    EXPECT_EQ(ScreenState, 4);
+}
+
+}  // namespace
+}  // namespace gztest

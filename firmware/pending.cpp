@@ -26,6 +26,8 @@ void testScreenKey(uint8_t) {}
 void updateTestScreen() {}
 bool SendStandCommand(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
 void TakeStreamSnapshot() {}
+float SnapshotStandForce() { return 0.0f; }
+float SnapshotStandTravel() { return 0.0f; }
 
 // --- info pages
 void drawSplash(int) {

@@ -34,7 +34,25 @@ extern uint32_t overloadCount;
 extern float overloadEnter;
 extern float overloadLeave;
 
+// Stand command that zeroes the stand's force reading.
+inline constexpr uint32_t kStandZeroForce = 1025;
+
+struct SliderSample {
+    int32_t count;
+    int32_t highest;
+    int32_t lowest;
+};
+
+// The count that slider position p gives, with the exact widths of the
+// gauge's converter arithmetic (no extremes touched).
+int32_t SliderCount(int32_t p);
+// Reads the host slider, updates the extremes and returns them with the count.
+SliderSample SampleSlider();
+float CountsToNewtons(int32_t count);
+// Once per main tick: force, peaks, overload and tare.
 void ForceTick();
+// Tare; false (and nothing changed) beyond 10 % of the capacity.
+bool ZeroReading();
 // The force in newtons that slider position p gives with the current
 // counts-to-newtons factors.
 float SliderPositionNewtons(int32_t p);

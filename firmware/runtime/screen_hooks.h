@@ -26,6 +26,9 @@ void testScreenKey(uint8_t keyCode);
 void updateTestScreen();
 bool SendStandCommand(uint32_t code, uint32_t a1, uint32_t a2, uint32_t a3);
 void TakeStreamSnapshot();
+// The stand's force (N) and travel (mm) from the per-tick stream snapshot.
+float SnapshotStandForce();
+float SnapshotStandTravel();
 
 // Info pages and the power-on splash.
 void drawSplash(int variant);

@@ -1,0 +1,129 @@
+#include <sstream>
+
+#include "host/common/scenario.h"
+#include "support/test_host.h"
+
+namespace gztest {
+namespace {
+
+gzhost::ParseResult Parse(const std::string& text) {
+    std::istringstream in(text);
+    return gzhost::ParseScenario(in, "demo.gz");
+}
+
+TEST(ScenarioParse, CommentsAndBlankLinesAreSkipped) {
+    const auto r = Parse("# start\n\nwait 100   # a comment\n  click middle\nhold bottom 3500\nmouse 1 2 down\n");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.commands.size(), 4u);
+    EXPECT_EQ(r.commands[0].verb, "wait");
+    EXPECT_EQ(r.commands[0].line, 3);
+    EXPECT_EQ(r.commands[3].args, (std::vector<std::string>{"1", "2", "down"}));
+}
+
+TEST(ScenarioParse, QuotedTextKeepsItsBlanks) {
+    const auto r = Parse("wait-line \"12.35 N\" 500\n");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.commands[0].args[0], "12.35 N");
+}
+
+struct BadLine {
+    const char* text;
+    const char* message;
+};
+
+TEST(ScenarioParse, BadLinesNameTheFileAndLine) {
+    const BadLine cases[] = {
+        {"dance\n", "demo.gz:1: unknown command 'dance'"},
+        {"wait\n", "demo.gz:1: wrong number of arguments for 'wait'"},
+        {"wait 1 2\n", "demo.gz:1: wrong number of arguments for 'wait'"},
+        {"# ok\nwait soon\n", "demo.gz:2: bad time 'soon'"},
+        {"wait -5\n", "demo.gz:1: bad time '-5'"},
+        {"press top\n", "demo.gz:1: unknown key 'top' (left, middle, right, bottom)"},
+        {"slider 13501\n", "demo.gz:1: slider position must be -13500..13500"},
+        {"cell 8\n", "demo.gz:1: capacity row must be 0..7"},
+        {"model GZC\n", "demo.gz:1: model must be GZA or GZB"},
+        {"mouse 1 2 sideways\n", "demo.gz:1: expected 'down' or 'up'"},
+        {"force lots\n", "demo.gz:1: bad force 'lots'"},
+        {"wait-line \"open 100\n", "demo.gz:1: unterminated quotation mark"},
+    };
+    for (const BadLine& c : cases) {
+        const auto r = Parse(c.text);
+        EXPECT_EQ(r.error, c.message) << c.text;
+    }
+}
+
+// A target that records what the runner asks for.
+class RecordingTarget : public gzhost::ScenarioTarget {
+public:
+    void WaitMs(uint32_t ms) override {
+        log += "wait " + std::to_string(ms) + "\n";
+        now += ms;
+    }
+    bool WaitForLine(const std::string& text, uint32_t) override { return text == "yes"; }
+    void SetMouse(int32_t x, int32_t y, std::optional<bool> down) override {
+        if (x != INT32_MIN) log += "at " + std::to_string(x) + "," + std::to_string(y) + "\n";
+        if (down) log += *down ? "down\n" : "up\n";
+    }
+    void SetSlider(int32_t p) override { log += "slider " + std::to_string(p) + "\n"; }
+    void SelectCell(int row) override { log += "cell " + std::to_string(row) + "\n"; }
+    void SelectModel(int row) override { log += "model " + std::to_string(row) + "\n"; }
+    std::vector<uint32_t> Display() override { return std::vector<uint32_t>(320 * 240, 0xFFFFFF); }
+    std::vector<uint32_t> Face() override { return std::vector<uint32_t>(1065 * 961, 0); }
+    uint32_t NowMs() override { return now; }
+    void Close() override { log += "close\n"; }
+    std::string log;
+    uint32_t now = 0;
+};
+
+TEST(ScenarioRun, ClickAndHoldExpandToPressWaitReleaseWait) {
+    const auto r = Parse("click left\nhold bottom 700\n");
+    RecordingTarget target;
+    std::ostringstream out;
+    const auto result = gzhost::RunScenario(r.commands, "demo.gz", target, out);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(target.log,
+              "at 446,628\ndown\nwait 100\nup\nwait 50\n"
+              "at 545,692\ndown\nwait 700\nup\nwait 50\n");
+}
+
+TEST(ScenarioRun, CloseEndsTheScenario) {
+    const auto r = Parse("close\nwait 100\n");
+    RecordingTarget target;
+    std::ostringstream out;
+    const auto result = gzhost::RunScenario(r.commands, "demo.gz", target, out);
+    EXPECT_TRUE(result.closed);
+    EXPECT_EQ(target.log, "close\n");
+}
+
+TEST(ScenarioRun, FailedChecksStopWithStatusOneAndTheLine) {
+    RecordingTarget target;
+    std::ostringstream out;
+    auto result = gzhost::RunScenario(Parse("wait 10\nwait-line no 100\nwait 5\n").commands, "demo.gz", target, out);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.message, "demo.gz:2: wait-line: no transmitted line with 'no' within 100 ms");
+    EXPECT_EQ(target.log, "wait 10\n");
+    result = gzhost::RunScenario(Parse("wait-line yes 100\n").commands, "demo.gz", target, out);
+    EXPECT_EQ(result.status, 0);
+}
+
+class ScenarioStateTest : public FirmwareTest {};
+
+TEST_F(ScenarioStateTest, ExpectComparesStateFieldsWithTolerance) {
+    RecordingTarget target;
+    target.now = 1234;
+    std::ostringstream out;
+    const auto run = [&](const std::string& text) {
+        return gzhost::RunScenario(Parse(text).commands, "demo.gz", target, out).status;
+    };
+    EXPECT_EQ(run("expect time_ms 1234\n"), 0);
+    EXPECT_EQ(run("expect time_ms 1234.1\n"), 0);  // within 1e-4 relative
+    EXPECT_EQ(run("expect time_ms 1235\n"), 1);
+    EXPECT_EQ(run("expect screen 2\n"), 0);
+    EXPECT_EQ(run("expect settings.nothing 1\n"), 1);
+    EXPECT_EQ(run("state\n"), 0);
+    EXPECT_NE(out.str().find("\"time_ms\":1234"), std::string::npos);
+    EXPECT_EQ(out.str().back(), '\n');
+}
+
+}  // namespace
+}  // namespace gztest

@@ -8,7 +8,8 @@ foreach(file ${sources})
     if(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
       # Standard headers have neither an extension nor a folder; Qt's start
       # with a capital Q.
-      if(CMAKE_MATCH_1 MATCHES "[./]" OR CMAKE_MATCH_1 MATCHES "^Q")
+      set(header "${CMAKE_MATCH_1}")
+      if(header MATCHES "[./]" OR header MATCHES "^Q")
         string(APPEND bad "${file}: ${line}\n")
       endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")

@@ -5,7 +5,5 @@
 namespace gzhost {
 
 void ReadProgramFonts() {}
-void StartHostConfig(const std::string&) {}
-void WriteHostConfig() {}
 
 }  // namespace gzhost

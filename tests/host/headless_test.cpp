@@ -43,8 +43,9 @@ TEST_F(HeadlessTest, WaitsShorterThanATickAccumulate) {
 }
 
 // gzsim itself: exit statuses and messages as documented.
-std::string RunGzsim(const std::string& args, int& status) {
-    const std::string out = ::testing::TempDir() + "/gzsim_out.txt";
+// Output goes to a file of the test's own directory: tests run in parallel.
+std::string RunGzsim(const std::string& dir, const std::string& args, int& status) {
+    const std::string out = dir + "/gzsim_out.txt";
     const std::string command = std::string(GZ_BINARY_DIR) + "/gzsim " + args + " > " + out + " 2>&1";
     const int raw = std::system(command.c_str());
     status = WEXITSTATUS(raw);
@@ -64,7 +65,7 @@ protected:
 TEST_F(GzsimTest, ScenarioLineThatDoesNotParseExitsTwoWithFileAndLine) {
     int status = 0;
     const std::string path = Script("wait 10\nfly away\n");
-    const std::string out = RunGzsim("--headless --data-dir " + dataDir + " --script " + path, status);
+    const std::string out = RunGzsim(dataDir, "--headless --data-dir " + dataDir + " --script " + path, status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find(path + ":2: unknown command 'fly'"), std::string::npos) << out;
     // Nothing ran: no settings file was written.
@@ -74,7 +75,7 @@ TEST_F(GzsimTest, ScenarioLineThatDoesNotParseExitsTwoWithFileAndLine) {
 TEST_F(GzsimTest, FailedExpectExitsOne) {
     int status = 0;
     const std::string out =
-        RunGzsim("--headless --data-dir " + dataDir + " --script " + Script("wait 100\nexpect screen 0\n"), status);
+        RunGzsim(dataDir, "--headless --data-dir " + dataDir + " --script " + Script("wait 100\nexpect screen 0\n"), status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find(":2: expect screen: wanted 0, found 2"), std::string::npos) << out;
 }
@@ -112,7 +113,7 @@ TEST_F(GzsimTest, CommandLineErrorsAndHelp) {
     };
     for (const UsageCase& c : cases) {
         int status = -1;
-        const std::string out = RunGzsim(c.args, status);
+        const std::string out = RunGzsim(dataDir, c.args, status);
         EXPECT_EQ(status, c.status) << c.args;
         EXPECT_NE(out.find(c.text), std::string::npos) << c.args << ": " << out;
     }
@@ -121,7 +122,7 @@ TEST_F(GzsimTest, CommandLineErrorsAndHelp) {
 TEST_F(GzsimTest, ScriptFromStandardInput) {
     int status = 0;
     const std::string out =
-        RunGzsim("--headless --data-dir " + dataDir + " --script - < " + Script("wait 60\nexpect screen 2\nstate\n"), status);
+        RunGzsim(dataDir, "--headless --data-dir " + dataDir + " --script - < " + Script("wait 60\nexpect screen 2\nstate\n"), status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("\"time_ms\":3050"), std::string::npos) << out;
 }

@@ -2,7 +2,9 @@
 // that every test starts clean. Each subsystem adds its own reset here.
 #include "firmware/display/lcd.h"
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/number_format.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
@@ -16,4 +18,6 @@ void ResetFirmware() {
     ResetLcdState();
     ResetCapacityTable();
     ResetForceState();
+    ResetNumberFormatState();
+    ResetDisplayFieldState();
 }

@@ -1,6 +1,28 @@
+#include "firmware/measure/units.h"
+
 #include "firmware/measure/capacity_table.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
+
+namespace {
+
+// Menu-text tags of the names, and the English names that stand in when the
+// menu-text file is missing, so that the display and the transmitted line
+// still name the unit.
+struct NamedTag {
+    uint32_t tag;
+    const char16_t* fallback;
+};
+constexpr NamedTag kUnitTags[8] = {
+    {1005, u"kgf"}, {1003, u"lbf"}, {1004, u"N"}, {1006, u"OZF"},
+    {1007, u"gf"},  {0, nullptr},   {1011, u"mm"}, {1010, u"in"},
+};
+
+char16_t g_unit_name[8];
+
+const char16_t* TagText(const NamedTag& named) { return named.fallback; }
+
+}  // namespace
 
 void SelectUnit(int32_t unitId) {
     switch (unitId) {
@@ -10,5 +32,26 @@ void SelectUnit(int32_t unitId) {
         case 1007: g_unit = kUnitGf; g_settings.metric_units = 1; break;
         case 1008: g_unit = kUnitUser; g_settings.metric_units = g_settings.user_distance_mm; break;
         default: g_unit = kUnitN; g_settings.metric_units = 1; break;
+    }
+}
+
+const char16_t* UnitName(int index) {
+    switch (index) {
+        case kUnitUser: {
+            // The stored name need not be terminated in a crafted file.
+            constexpr int kChars = sizeof g_settings.user_unit_name / sizeof(char16_t);
+            int i = 0;
+            for (; i < kChars && g_settings.user_unit_name[i] != 0; ++i) g_unit_name[i] = g_settings.user_unit_name[i];
+            g_unit_name[i] = 0;
+            return g_unit_name;
+        }
+        case kUnitNameStaticCof:
+        case kUnitNameKineticCof:
+            g_unit_name[0] = index == kUnitNameStaticCof ? 6 : 7;
+            g_unit_name[1] = 0;
+            return g_unit_name;
+        default:
+            if (index >= 0 && index < 8) return TagText(kUnitTags[index]);
+            return u"ERR";
     }
 }

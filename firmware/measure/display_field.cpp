@@ -1,0 +1,202 @@
+#include "firmware/measure/display_field.h"
+
+#include "firmware/display/lcd.h"
+#include "firmware/display/text.h"
+#include "firmware/measure/units.h"
+#include "firmware/runtime/main_loop.h"
+
+DisplayField g_display_fields[kDisplayFieldCount];
+
+namespace {
+
+// A separator position no text has: the next drawing is a full one.
+constexpr int32_t kSeparatorUnknown = 10;
+
+bool ValidField(int i) { return i >= 0 && i < kDisplayFieldCount; }
+
+int32_t SeparatorIndex(const char16_t* text) {
+    for (int32_t i = 0; text[i] != 0; ++i) {
+        if (text[i] == u'.') return i;
+    }
+    return 0;
+}
+
+int32_t GlyphAdvance(char16_t code, uint8_t fontId) {
+    const char16_t one[2] = {code, 0};
+    return TextWidth(one, fontId);
+}
+
+void FillText(DisplayField& f, char16_t code) {
+    for (int32_t k = 0; k < f.width; ++k) f.text[k] = code;
+    f.text[f.width] = 0;
+}
+
+void FormatByKind(DisplayField& f) {
+    switch (f.kind) {
+        case kFieldForce:
+            FormatForce(f.floatValue, f.text, f.width, f.alignment, true);
+            break;
+        case kFieldForceUnsigned:
+            FormatForce(f.floatValue, f.text, f.width, f.alignment, true);
+            f.text[0] = kGlyphFill;
+            break;
+        case kFieldDistance:
+            FormatDistance(f.floatValue, f.text, f.width, f.alignment, true);
+            break;
+        case kFieldInteger: {
+            char16_t digits[12];
+            IntToText(f.intValue, digits);
+            int k = 0;
+            for (; digits[k] != 0 && k < 11; ++k) f.text[k] = digits[k];
+            f.text[k] = 0;
+            PadField(f.text, f.alignment, f.width, true, true);
+            break;
+        }
+        case kFieldNumber:
+        case kFieldStaticCof:
+        case kFieldKineticCof:
+            FormatNumber(f.floatValue, f.text, f.width, f.resolution, f.alignment, true);
+            if (f.kind == kFieldStaticCof) f.text[0] = kGlyphStaticCof;
+            if (f.kind == kFieldKineticCof) f.text[0] = kGlyphKineticCof;
+            break;
+        case kFieldTime:
+            FloatToText(f.text, static_cast<float>(f.intValue) / 1000.0f, f.decimals);
+            PadField(f.text, f.alignment, f.width, false, true);
+            f.text[0] = kGlyphClock;
+            break;
+        default:  // text fields are set directly
+            break;
+    }
+}
+
+}  // namespace
+
+void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_t alignment,
+                float resolution, uint8_t fontId, uint8_t palette) {
+    if (!ValidField(i)) return;
+    DisplayField& f = g_display_fields[i];
+    f.x = x;
+    f.y = y;
+    f.width = width < 0 ? 0 : (width > kFieldWidthMax ? kFieldWidthMax : width);
+    f.kind = kind;
+    f.alignment = alignment;
+    f.resolution = resolution;
+    f.decimals = DecimalsFor(resolution);
+    f.fontId = fontId;
+    f.palette = palette;
+    // The field may have moved: its blanks are drawn whole at the new place,
+    // not compared with what was drawn at the old one.
+    f.drawnSeparator = kSeparatorUnknown;
+    FillField(i, u' ');
+    f.drawnSeparator = kSeparatorUnknown;
+    FillText(f, u' ');
+}
+
+void SetFieldFloat(int i, float v) {
+    if (!ValidField(i)) return;
+    DisplayField& f = g_display_fields[i];
+    FillText(f, u' ');
+    f.floatValue = v;
+    RefreshField(i);
+}
+
+void SetFieldFloatNoBlank(int i, float v) {
+    if (!ValidField(i)) return;
+    g_display_fields[i].floatValue = v;
+    RefreshField(i);
+}
+
+void StoreFieldFloat(int i, float v) {
+    if (!ValidField(i)) return;
+    g_display_fields[i].floatValue = v;
+}
+
+void SetFieldInt(int i, int32_t n) {
+    if (!ValidField(i)) return;
+    g_display_fields[i].intValue = n;
+    RefreshField(i);
+}
+
+void SetFieldText(int i, const char16_t* text) {
+    if (!ValidField(i) || text == nullptr) return;
+    DisplayField& f = g_display_fields[i];
+    const int32_t limit = f.width + 2 < kFieldTextMax ? f.width + 2 : kFieldTextMax;
+    int32_t k = 0;
+    for (; k < limit && text[k] != 0; ++k) f.text[k] = text[k];
+    // Ended here, so no tail of a longer former text stays in the field.
+    f.text[k] = 0;
+    DrawField(i);
+}
+
+void SetFieldPalette(int i, uint8_t palette) {
+    if (!ValidField(i)) return;
+    g_display_fields[i].palette = palette;
+}
+
+void SetFieldKind(int i, uint8_t kind) {
+    if (!ValidField(i)) return;
+    g_display_fields[i].kind = kind;
+}
+
+void FillField(int i, char16_t code) {
+    if (!ValidField(i)) return;
+    DisplayField& f = g_display_fields[i];
+    if (f.kind == kFieldText) return;
+    FillText(f, code);
+    DrawField(i);
+}
+
+void BlankField(int i) {
+    if (!ValidField(i)) return;
+    DisplayField& f = g_display_fields[i];
+    if (f.width <= 0) return;
+    LcdFillRect(f.x, f.y, TextWidth(f.text, f.fontId), FontHeight(f.fontId), kWhite);
+    f.text[0] = u' ';
+    for (int32_t k = 1; k < f.width; ++k) f.text[k] = kGlyphFill;
+    f.text[f.width] = 0;
+    for (int32_t k = 0; k <= f.width; ++k) f.drawn[k] = f.text[k];
+}
+
+void RefreshField(int i) {
+    if (!ValidField(i)) return;
+    FormatByKind(g_display_fields[i]);
+    DrawField(i);
+}
+
+void DrawField(int i) {
+    if (!ValidField(i)) return;
+    DisplayField& f = g_display_fields[i];
+    const int32_t separator = SeparatorIndex(f.text);
+    const bool incremental = f.palette == f.drawnPalette && separator == f.drawnSeparator;
+    int32_t advance = 0;
+    int32_t k = 0;
+    for (; k < kFieldTextMax && f.text[k] != 0; ++k) {
+        const char16_t c = f.text[k];
+        if (incremental && c == f.drawn[k]) {
+            advance += GlyphAdvance(c, f.fontId);
+            continue;
+        }
+        advance += DrawGlyph(c, static_cast<int16_t>(f.x + advance), f.y, f.fontId, f.palette);
+        f.drawn[k] = c;
+    }
+    if (!incremental) f.drawn[k] = 0;
+    f.drawnPalette = f.palette;
+    f.drawnSeparator = separator;
+}
+
+void DrawUnitBox(int index, int32_t centreX, int32_t y) {
+    if (display_flip_active) y += 35;
+    LcdFillRect(centreX - 60, y, 120, 52, kWhite);
+    const char16_t* name = UnitName(index);
+    const uint8_t font = TextWidth(name, 1) <= 120 ? 1 : 0;
+    // The name may live in a shared buffer: measure and draw it before any
+    // other text lookup.
+    const int32_t width = TextWidth(name, font);
+    const int32_t top = y + (FontHeight(1) - FontHeight(font)) / 2;
+    DrawText(name, static_cast<int16_t>(centreX - width / 2), static_cast<int16_t>(top), font, 1);
+}
+
+void ResetDisplayFieldState() {
+    for (DisplayField& f : g_display_fields) f = DisplayField{};
+    for (DisplayField& f : g_display_fields) f.drawnSeparator = kSeparatorUnknown;
+}

@@ -1,0 +1,73 @@
+// The 21 numbered value fields of the screens. A screen sets a field up once
+// and feeds it a value every tick; only the characters that changed since the
+// last drawing are drawn again.
+#pragma once
+
+#include <cstdint>
+
+#include "firmware/measure/number_format.h"
+
+inline constexpr int kDisplayFieldCount = 21;
+inline constexpr int kFieldWidthMax = 20;
+// A text set directly may run two characters past the width.
+inline constexpr int kFieldTextMax = kFieldWidthMax + 2;
+
+enum FieldKind : uint8_t {
+    kFieldForce = 0,
+    kFieldDistance = 1,
+    kFieldInteger = 2,
+    kFieldNumber = 3,
+    kFieldText = 4,
+    kFieldTime = 5,
+    kFieldForceUnsigned = 6,
+    kFieldStaticCof = 7,   // number behind glyph 6
+    kFieldKineticCof = 8,  // number behind glyph 7
+};
+
+// Glyph codes that lead some field kinds.
+inline constexpr char16_t kGlyphClock = 27;
+inline constexpr char16_t kGlyphStaticCof = 6;
+inline constexpr char16_t kGlyphKineticCof = 7;
+
+struct DisplayField {
+    int32_t intValue;
+    float floatValue;
+    char16_t text[kFieldTextMax + 1];
+    char16_t drawn[kFieldTextMax + 1];
+    int32_t x;
+    int16_t y;
+    int32_t width;
+    uint8_t kind;
+    uint8_t alignment;
+    float resolution;
+    int32_t decimals;
+    uint8_t fontId;
+    uint8_t palette;
+    uint8_t drawnPalette;
+    int32_t drawnSeparator;  // index of the first "." at the last drawing
+};
+
+extern DisplayField g_display_fields[kDisplayFieldCount];
+
+void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_t alignment,
+                float resolution, uint8_t fontId, uint8_t palette);
+// Blanks the text (not drawn), stores v and refreshes.
+void SetFieldFloat(int i, float v);
+// Stores v and refreshes, keeping the text as it is until formatted.
+void SetFieldFloatNoBlank(int i, float v);
+// Stores v only; the next refresh shows it.
+void StoreFieldFloat(int i, float v);
+void SetFieldInt(int i, int32_t n);
+// Replaces the field text (ended after the new text) and draws it.
+void SetFieldText(int i, const char16_t* text);
+void SetFieldPalette(int i, uint8_t palette);
+void SetFieldKind(int i, uint8_t kind);
+void FillField(int i, char16_t code);
+void BlankField(int i);
+void RefreshField(int i);
+void DrawField(int i);
+
+// The unit name centred in its 120 x 52 box at (centreX, y).
+void DrawUnitBox(int index, int32_t centreX, int32_t y);
+
+void ResetDisplayFieldState();

@@ -1,0 +1,159 @@
+#include "firmware/measure/number_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "firmware/measure/capacity_table.h"
+#include "firmware/runtime/device_services.h"
+#include "firmware/runtime/settings.h"
+
+namespace {
+
+constexpr float kUnitFactors[6] = {0.10197162f, 0.22480895f, 1.0f, 3.5969431f, 101.97162f, 0.0f};
+
+float g_last_resolution = 0.0f;
+
+void LogResolutionChange(float r) {
+    const int row = CurrentCellRow();
+    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
+    LogLabelFloat("precision(really resolution) changed to:", r, "\r\n");
+    LogLabelNumber("precision(really resolution) as long:", static_cast<int32_t>(r));
+    LogLabelNumber("g_cell_id", g_cell_id);
+    LogLabelNumber("g_unit", g_unit);
+    LogLabelFloat("precision?:", CapacityTable[row][kResolutionColumn + column], "\r\n");
+}
+
+// A product that the 32-bit rounding cannot hold (or NaN, infinity) is left
+// as it is: at that size a float has no digits below the resolution anyway,
+// and going through the integer would show a wrapped, wrong number.
+bool FitsRounding(double x) { return std::isfinite(x) && std::fabs(x) < 2147483647.0; }
+
+}  // namespace
+
+int32_t RoundNearest(double x) {
+    if (std::isnan(x)) return 0;
+    const double down = std::floor(x);
+    const double up = std::ceil(x);
+    const double nearest = (x - down < up - x) ? down : up;
+    if (nearest >= 2147483647.0) return 2147483647;
+    if (nearest <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int32_t>(nearest);
+}
+
+float RoundToResolution(float v, float r) {
+    if (r != g_last_resolution) {
+        g_last_resolution = r;
+        LogResolutionChange(r);
+    }
+    if (r < 1.0f) {
+        const int32_t n = RoundNearest(1.0 / static_cast<double>(r));
+        if (n == 0) return 0.0f;
+        const float scaled = static_cast<float>(n) * v;
+        if (!FitsRounding(scaled)) return v;
+        return static_cast<float>(RoundNearest(scaled)) / static_cast<float>(n);
+    }
+    const float steps = v / r;
+    if (!FitsRounding(steps)) return v;
+    return static_cast<float>(RoundNearest(r)) * static_cast<float>(RoundNearest(steps));
+}
+
+float RoundToStep(float v, float s) {
+    if (!(s > 0.0f)) return v;  // no step to round to
+    const float magnitude = std::fabs(v) + s / 2.0f;
+    const float steps = std::trunc(magnitude / s);
+    const float rounded = steps * s;
+    return v < 0.0f ? -rounded : rounded;
+}
+
+int DecimalsFor(float r) {
+    if (r < 0.001f) return 4;
+    if (r < 0.0099f) return 3;
+    if (r < 0.099f) return 2;
+    if (r < 0.99f) return 1;
+    return 0;
+}
+
+float ConvertFromNewtons(float v, int column) {
+    if (column < 0 || column > 5) return v;
+    const float factor = column == kUnitUser ? g_settings.user_unit_factor : kUnitFactors[column];
+    return v * factor;
+}
+
+void FloatToText(char16_t* buffer, float v, int decimals) {
+    buffer[0] = 0;
+    if (decimals < 0 || decimals > 5) return;
+    // Large enough for any float with five decimals; snprintf cuts the rest.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
+    int i = 0;
+    for (; i < kNumberTextMax && text[i] != 0; ++i) buffer[i] = static_cast<char16_t>(text[i]);
+    buffer[i] = 0;
+}
+
+int TextLength(const char16_t* text) {
+    int n = 0;
+    while (text[n] != 0) ++n;
+    return n;
+}
+
+bool PadField(char16_t* text, uint8_t alignment, int width, bool keepPosition1, bool signGlyph) {
+    if (alignment != kAlignRight) return true;
+    if (width > kNumberTextMax) width = kNumberTextMax;
+    if (width < 0) return false;
+    const int len = TextLength(text);
+    if (len > width) return false;
+    const char16_t fill = signGlyph ? kGlyphFill : u' ';
+
+    int point = 0;
+    for (int i = 0; i < len; ++i) {
+        if (text[i] == u'.') {
+            point = i;
+            break;
+        }
+    }
+    if (point > 0 && g_settings.radix_period == 0) text[point] = u',';
+
+    // Copy from a snapshot of the source: the digit meant for position 1 may
+    // move to position 0 after position 1 was already written.
+    char16_t source[kNumberTextCapacity];
+    for (int i = 0; i <= len; ++i) source[i] = text[i];
+
+    bool negative = false;
+    int s = len;
+    for (int d = width; d >= 0; --d) {
+        text[d] = s < 0 ? fill : source[s];
+        if (text[d] == u'-') {
+            text[d] = fill;
+            negative = true;
+        }
+        if (d == 0 && negative) text[0] = signGlyph ? kGlyphMinus : u'-';
+        if (d == 1 && point == 0 && !keepPosition1) {
+            text[1] = u' ';
+            ++s;
+        }
+        --s;
+    }
+    return true;
+}
+
+void FormatForce(float v, char16_t* text, int width, uint8_t alignment, bool signGlyph) {
+    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
+    const float r = CapacityTable[CurrentCellRow()][kResolutionColumn + column];
+    FloatToText(text, RoundToResolution(ConvertFromNewtons(v, g_unit), r), DecimalsFor(r));
+    PadField(text, alignment, width, false, signGlyph);
+    if (signGlyph) text[0] = (text[0] == u'-' || text[0] == kGlyphMinus) ? kGlyphNegative : kGlyphPositive;
+}
+
+void FormatDistance(float v, char16_t* text, int width, uint8_t alignment, bool signGlyph) {
+    const bool metric = g_settings.metric_units != 0;
+    const float value = metric ? v : v / 25.4f;
+    FloatToText(text, RoundToStep(value, metric ? 0.02f : 0.001f), metric ? 2 : 3);
+    PadField(text, alignment, width, false, signGlyph);
+}
+
+void FormatNumber(float v, char16_t* text, int width, float r, uint8_t alignment, bool signGlyph) {
+    FloatToText(text, RoundToStep(v, r), DecimalsFor(r));
+    PadField(text, alignment, width, false, signGlyph);
+}
+
+void ResetNumberFormatState() { g_last_resolution = 0.0f; }

@@ -1,0 +1,17 @@
+// Unit names and the unit columns' menu ids.
+#pragma once
+
+#include <cstdint>
+
+// Menu ids of the unit settings by unit column 0..5.
+inline constexpr int32_t kUnitMenuIds[6] = {1005, 1003, 1004, 1006, 1007, 1008};
+
+// Indexes of UnitName beyond the force units.
+inline constexpr int kUnitNameMm = 6;
+inline constexpr int kUnitNameIn = 7;
+inline constexpr int kUnitNameStaticCof = 8;
+inline constexpr int kUnitNameKineticCof = 9;
+
+// The name of a unit column (0..5), of mm (6), in (7), or the COF symbols
+// (8, 9); "ERR" for anything else. Valid until the next call.
+const char16_t* UnitName(int index);

@@ -8,7 +8,6 @@
 // --- menu navigation, editor, menu texts
 void MenuKey(uint8_t) {}
 void EditorKey(uint8_t) {}
-void InitMenuText() {}
 
 // --- data memory
 void memoryScreenKey(uint8_t) {}

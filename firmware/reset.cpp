@@ -1,9 +1,12 @@
 // One reset that returns the whole firmware to its program-start state, so
 // that every test starts clean. Each subsystem adds its own reset here.
 #include "firmware/display/lcd.h"
+#include "firmware/display/startup_font.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
+#include "firmware/menu/menu_table.h"
+#include "firmware/menu/menu_text.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
@@ -18,6 +21,9 @@ void ResetFirmware() {
     ResetLcdState();
     ResetCapacityTable();
     ResetForceState();
+    ResetMenuTableState();
+    ResetMenuTextState();
+    ResetStartupFontState();
     ResetNumberFormatState();
     ResetDisplayFieldState();
 }

@@ -1,0 +1,43 @@
+// The optional startup font file "font20_60p.bin", read once when the host
+// starts. Nothing draws from it; its glyph table and palette are kept for
+// diagnostics, and every step of the reading is logged.
+//
+// File: u8 palette count n, n x u16 RGB565; then up to 500 glyphs of
+// {u16 code, u8 width, u8 height, width * height pixel bytes}, ended by the
+// end of the file, a code of FFFFh, or a width or height of FFh. 16-bit
+// values are little-endian; a value cut off by the end of the file reads as
+// FFFFh.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr const char* kStartupFontFileName = "font20_60p.bin";
+inline constexpr int32_t kStartupGlyphMax = 500;
+inline constexpr uint32_t kGlyphPoolSize = 40000;
+
+struct StartupGlyph {
+    uint8_t width;
+    uint8_t height;
+    uint16_t code;
+    const uint8_t* pixels;  // width * height bytes, one a pixel, row after row
+    uint8_t pool;           // 1 or 2
+    uint16_t offset;        // within the pool
+};
+
+// The glyphs whose pixels were stored, in file order.
+extern StartupGlyph g_startup_glyphs[kStartupGlyphMax];
+extern int32_t g_startup_glyph_count;
+extern uint8_t g_glyph_pools[2][kGlyphPoolSize];
+extern uint32_t g_glyph_pool_used[2];
+extern uint16_t g_startup_palette[255];
+extern uint8_t g_startup_palette_count;
+
+// Reads "font20_60p.bin" from the working directory. A missing file is
+// logged and is no error; a damaged one is read as far as it makes sense,
+// with log lines saying where it stopped.
+void ReadCombinedFontToRam();
+// The same reading from bytes already in memory (the file's whole content).
+void ReadCombinedFontBytes(const uint8_t* data, size_t size);
+
+void ResetStartupFontState();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/log/log_names.h"
+
 namespace gzlog {
 
 class LogChannel {
@@ -14,14 +16,19 @@ public:
     LogChannel(const LogChannel&) = delete;
     LogChannel& operator=(const LogChannel&) = delete;
 
+    // Without a viewer every write is dropped at once and creates nothing.
+    // Texts of 5000 characters or more are dropped whole. 8-bit text is
+    // Latin-1. A write that holds a line feed wakes the viewer.
     LogChannel& Write(const char* text);       // 8-bit text
     LogChannel& Write(const char16_t* text);   // UTF-16 text
     LogChannel& WriteNumber(int32_t value);
-    LogChannel& Printf(const char* format, ...);
+    LogChannel& Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Where the viewer's presence point lives and the namespace of the
     // shared objects; two simulators with different runtime dirs never meet.
+    // Changing it lets go of the objects of the previous directory.
     void SetRuntimeDir(const std::string& dir);
+    std::string RuntimeDir() const;
 
 private:
     struct Impl;
@@ -30,8 +37,5 @@ private:
 
 // The one channel of the process.
 LogChannel& TheLogChannel();
-
-// Default runtime directory: $GZ_RUNTIME_DIR, else $XDG_RUNTIME_DIR, else /tmp.
-std::string DefaultRuntimeDir();
 
 }  // namespace gzlog

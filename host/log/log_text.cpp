@@ -1,0 +1,75 @@
+#include "host/log/log_text.h"
+
+#include <cstring>
+
+#include "host/log/log_names.h"
+
+namespace gzlog {
+
+size_t BufferLength(const char16_t* buffer) {
+    size_t n = 0;
+    while (n < kBufferUnits && buffer[n] != 0) ++n;
+    return n;
+}
+
+std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
+    std::vector<std::u16string_view> pieces;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) end = text.size();
+        if (end > start) pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> TakeCompleteLines(char16_t* buffer) {
+    const size_t length = BufferLength(buffer);
+    const std::u16string_view text(buffer, length);
+    size_t taken = text.rfind(u'\n');
+    if (taken == std::u16string_view::npos) {
+        if (length < kBufferUnits) return {};
+        taken = length;  // full without a line end: nothing can join it any more
+    } else {
+        taken += 1;
+    }
+    std::vector<std::string> lines;
+    for (std::u16string_view piece : SplitLines(text.substr(0, taken))) lines.push_back(ToUtf8(piece));
+    const size_t rest = length - taken;
+    std::memmove(buffer, buffer + taken, rest * sizeof(char16_t));
+    buffer[rest] = 0;
+    return lines;
+}
+
+}  // namespace gzlog

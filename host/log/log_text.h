@@ -1,0 +1,28 @@
+// Text handling shared by the log writer and the viewer: the shared buffer's
+// length, its lines, and UTF-16 to UTF-8 for the socket and the terminal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gzlog {
+
+// Length of the buffer's text. A buffer without a terminator in its
+// kBufferUnits units (left so by a crashed or foreign process) counts as
+// full, so that nobody reads past it.
+size_t BufferLength(const char16_t* buffer);
+
+// The pieces of a text between line feeds; empty pieces are skipped.
+std::vector<std::u16string_view> SplitLines(std::u16string_view text);
+
+// UTF-8 of a UTF-16 text; unpaired surrogates become U+FFFD.
+std::string ToUtf8(std::u16string_view text);
+
+// For the viewer: takes the complete lines out of the buffer (under its
+// lock) and moves an unfinished last line to the start, where its next piece
+// will join it. A full buffer without a line feed is taken whole.
+std::vector<std::string> TakeCompleteLines(char16_t* buffer);
+
+}  // namespace gzlog

@@ -1,0 +1,224 @@
+// The gzlog program end to end: started as a process, fed by a LogChannel.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "host/log/log_text.h"
+#include "log/log_fixture.h"
+
+extern char** environ;
+
+namespace gztest {
+namespace {
+
+constexpr int kPatienceMs = 10000;  // generous: only a hang reaches it
+
+long long NowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+class GzlogProgram : public LogTest {
+protected:
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {out_, err_}) {
+            if (fd >= 0) close(fd);
+        }
+        LogTest::TearDown();
+    }
+
+    void Start(const std::vector<std::string>& args) {
+        int out[2];
+        int err[2];
+        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipe(err), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        std::vector<std::string> all{GZLOG_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, GZLOG_PATH, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+    }
+
+    void StartViewing() {
+        Start({"--runtime-dir", runtimeDir});
+        const long long deadline = NowMs() + kPatienceMs;
+        while (!gzlog::ViewerPresent(gzlog::ViewerSocketPath(runtimeDir))) {
+            ASSERT_LT(NowMs(), deadline) << "gzlog did not announce itself: " << ReadAll(err_);
+            usleep(5000);
+        }
+    }
+
+    // The next line on gzlog's standard output ("" when none came).
+    std::string NextLine() {
+        const long long deadline = NowMs() + kPatienceMs;
+        for (;;) {
+            const size_t end = pending_.find('\n');
+            if (end != std::string::npos) {
+                std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return line;
+            }
+            pollfd p{out_, POLLIN, 0};
+            const long long left = deadline - NowMs();
+            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return "";
+            char chunk[4096];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) return "";
+            pending_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    static std::string ReadAll(int fd) {
+        std::string text;
+        char chunk[4096];
+        pollfd p{fd, POLLIN, 0};
+        while (poll(&p, 1, 1000) > 0) {
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n <= 0) break;
+            text.append(chunk, static_cast<size_t>(n));
+        }
+        return text;
+    }
+
+    // gzlog's exit status, or -1 when it did not end in time (it is killed).
+    int WaitExit() {
+        const long long deadline = NowMs() + kPatienceMs;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (NowMs() > deadline) return -1;
+            usleep(5000);
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string pending_;
+};
+
+// The text of a printed line after its "HH:MM:SS.mmm " stamp.
+std::string TextOf(const std::string& line) {
+    static const std::regex stamped(R"(^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]\.[0-9]{3} (.*)$)");
+    std::smatch m;
+    if (!std::regex_match(line, m, stamped)) return "<not stamped: " + line + ">";
+    return m[2];
+}
+
+TEST_F(GzlogProgram, PrintsEveryLineWithATimeStampInOrder) {
+    StartViewing();
+    channel.Write("first line\n");
+    channel.Write("piece ").WriteNumber(-42).Write(" joined\n");
+    channel.Write(u"Kraft \u00E9 \U0001F600\n");
+    // A 3000-character piece that the next one pushes out of the buffer:
+    // it reaches gzlog through the socket, before the line after it.
+    channel.Write(Repeat('A', 3000).c_str());
+    channel.Write(Repeat('B', 3000).c_str());
+    channel.Write("\n");
+    channel.Printf("%s done\n", "all");
+
+    const std::vector<std::string> expected{"first line", "piece -42 joined", "Kraft \xC3\xA9 \xF0\x9F\x98\x80",
+                                            Repeat('A', 3000), Repeat('B', 3000), "all done"};
+    for (const std::string& text : expected) EXPECT_EQ(TextOf(NextLine()), text);
+
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitExit(), 0);
+    EXPECT_FALSE(gzlog::ViewerPresent(gzlog::ViewerSocketPath(runtimeDir))) << "gzlog must remove its socket";
+    EXPECT_NE(ReadAll(err_).find(runtimeDir), std::string::npos) << "gzlog says where it listens";
+}
+
+TEST_F(GzlogProgram, ShowsLinesLeftInTheBufferAndKeepsAnUnfinishedOne) {
+    // A previous viewer ended before taking these.
+    SetBuffer(u"left over\nhalf ");
+    StartViewing();
+    EXPECT_EQ(TextOf(NextLine()), "left over");
+    channel.Write("a line\n");
+    EXPECT_EQ(TextOf(NextLine()), "half a line");
+    kill(pid_, SIGINT);
+    EXPECT_EQ(WaitExit(), 0);
+}
+
+TEST_F(GzlogProgram, AClosedOutputEndsItAndRemovesTheSocket) {
+    StartViewing();
+    close(out_);
+    out_ = -1;
+    channel.Write("nobody reads this\n");
+    EXPECT_EQ(WaitExit(), 1);
+    EXPECT_FALSE(gzlog::ViewerPresent(gzlog::ViewerSocketPath(runtimeDir)));
+}
+
+TEST_F(GzlogProgram, ASecondViewerOnTheSameDirectoryIsRefused) {
+    StartViewing();
+    const pid_t first = pid_;
+    const int firstOut = out_;
+    const int firstErr = err_;
+    Start({"--runtime-dir", runtimeDir});
+    EXPECT_EQ(WaitExit(), 1);
+    EXPECT_NE(ReadAll(err_).find("another viewer"), std::string::npos);
+    close(out_);
+    close(err_);
+    pid_ = first;
+    out_ = firstOut;
+    err_ = firstErr;
+    // The first one is undisturbed.
+    channel.Write("still served\n");
+    EXPECT_EQ(TextOf(NextLine()), "still served");
+}
+
+struct CommandLineCase {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on stdout or stderr
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    for (const std::string& a : c.args) *os << a << ' ';
+}
+
+std::string CommandLineName(const ::testing::TestParamInfo<CommandLineCase>& info) {
+    static const char* const kNames[] = {"Help", "UnknownOption", "MissingValue", "MissingDirectory"};
+    return kNames[info.index];
+}
+
+class GzlogCommandLine : public GzlogProgram, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(GzlogCommandLine, AnswersWithStatusAndMessage) {
+    Start(GetParam().args);
+    EXPECT_EQ(WaitExit(), GetParam().status);
+    const std::string said = ReadAll(out_) + ReadAll(err_);
+    EXPECT_NE(said.find(GetParam().says), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GzlogCommandLine,
+    ::testing::Values(CommandLineCase{{"--help"}, 0, "Usage: gzlog"},
+                      CommandLineCase{{"--bogus"}, 2, "unknown option '--bogus'"},
+                      CommandLineCase{{"--runtime-dir"}, 2, "--runtime-dir needs a value"},
+                      CommandLineCase{{"--runtime-dir", "/nonexistent/gzlog"}, 1, "does not exist"}),
+    CommandLineName);
+
+}  // namespace
+}  // namespace gztest

@@ -8,16 +8,12 @@
 // --- menu navigation, editor, menu texts
 void MenuKey(uint8_t) {}
 void EditorKey(uint8_t) {}
+void EnterMenu() {}
 
 // --- data memory
 void memoryScreenKey(uint8_t) {}
 void updateMemoryScreen() {}
-
-// --- main screen, average mode
-void startMainScreen() {}
-void mainScreenKey(uint8_t) {}
-void updateMainScreen() {}
-void averageStep() {}
+void openMemoryScreen() {}
 
 // --- test screen, stand link
 void startTestScreen() {}
@@ -27,6 +23,9 @@ bool SendStandCommand(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
 void TakeStreamSnapshot() {}
 float SnapshotStandForce() { return 0.0f; }
 float SnapshotStandTravel() { return 0.0f; }
+void drawStartStopSymbol() {}
+void StandStartStopAction() {}
+void StandReturnAction() {}
 
 // --- info pages
 void drawSplash(int) {

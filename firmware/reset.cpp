@@ -12,6 +12,8 @@
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/screens/average_mode.h"
+#include "firmware/screens/main_screen.h"
 
 void ResetFirmware() {
     ResetMainLoopState();
@@ -26,4 +28,6 @@ void ResetFirmware() {
     ResetStartupFontState();
     ResetNumberFormatState();
     ResetDisplayFieldState();
+    ResetMainScreenState();
+    ResetAverageModeState();
 }

@@ -1,6 +1,7 @@
 #include "firmware/measure/units.h"
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/menu/menu_text.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 
@@ -20,7 +21,10 @@ constexpr NamedTag kUnitTags[8] = {
 
 char16_t g_unit_name[8];
 
-const char16_t* TagText(const NamedTag& named) { return named.fallback; }
+const char16_t* TagText(const NamedTag& named) {
+    const char16_t* text = GetTextIn(named.tag, kLanguageEnglish);
+    return text != nullptr ? text : named.fallback;
+}
 
 }  // namespace
 

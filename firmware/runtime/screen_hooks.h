@@ -6,6 +6,8 @@
 
 // Menu navigation and the value editor.
 void MenuKey(uint8_t keyCode);
+// Opens the menu (the main and test screens' middle key).
+void EnterMenu();
 void EditorKey(uint8_t keyCode);
 // Menu texts for the current language (loads the menu-text file once).
 void InitMenuText();
@@ -13,6 +15,8 @@ void InitMenuText();
 // Data memory and statistics.
 void memoryScreenKey(uint8_t keyCode);
 void updateMemoryScreen();
+// The STATS soft key: opens the data memory screen (nothing when empty).
+void openMemoryScreen();
 
 // Main screen and average mode.
 void startMainScreen();
@@ -29,6 +33,10 @@ void TakeStreamSnapshot();
 // The stand's force (N) and travel (mm) from the per-tick stream snapshot.
 float SnapshotStandForce();
 float SnapshotStandTravel();
+// The stand test soft keys: action 1172 start/stop with its symbol, 1173 return.
+void drawStartStopSymbol();
+void StandStartStopAction();
+void StandReturnAction();
 
 // Info pages and the power-on splash.
 void drawSplash(int variant);

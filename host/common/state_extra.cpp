@@ -1,5 +1,8 @@
 #include "host/common/state_extra.h"
 
+#include "firmware/screens/average_mode.h"
+#include "firmware/screens/main_screen.h"
+
 namespace gzhost {
 
 void AddScreenState(Json& state) {
@@ -10,7 +13,23 @@ void AddScreenState(Json& state) {
     menu.Set("highlightId", Json::Int(0));
     menu.Set("passwordLocked", Json::Int(0));
     state.Set("menu", menu);
-    state.Set("average_state", Json::Int(0));
+    state.Set("average_state", Json::Int(AverageState));
+    Json average = Json::Object();
+    average.Set("phaseEndMs", Json::Int(phaseEndMs));
+    average.Set("averageStartMs", Json::Int(averageStartMs));
+    average.Set("averageCount", Json::Int(averageCount));
+    average.Set("shortfallOccurred", Json::Bool(shortfallOccurred));
+    average.Set("shortfallElapsedMs", Json::Int(shortfallElapsedMs));
+    average.Set("cofStatic", Json::Float(cofStatic));
+    average.Set("cofKinetic", Json::Float(cofKinetic));
+    state.Set("average", average);
+    Json mainScreen = Json::Object();
+    mainScreen.Set("PeakPanelLayout", Json::Int(PeakPanelLayout));
+    mainScreen.Set("toleranceInBand", Json::Bool(toleranceInBand));
+    mainScreen.Set("blinkActive", Json::Bool(blinkActive));
+    mainScreen.Set("tensionMarkerX", Json::Int(tensionMarkerX));
+    mainScreen.Set("compressionMarkerX", Json::Int(compressionMarkerX));
+    state.Set("main_screen", mainScreen);
     state.Set("test_state", Json::Int(0));
 }
 

@@ -1,0 +1,68 @@
+// The main screen: the force in large digits, the peak panel, the load bar
+// with the peak markers, the unit, the battery, the tolerance colours and the
+// soft keys. Its drawing pieces are shared with the memory and test screens.
+#pragma once
+
+#include <cstdint>
+
+// Measurement modes (the `mode` setting).
+inline constexpr int32_t kModeRealtime = 1013;
+inline constexpr int32_t kModePeakComp = 1014;
+inline constexpr int32_t kModePeakTens = 1015;
+
+// Soft key actions.
+inline constexpr int32_t kActionData = 1167;
+inline constexpr int32_t kActionUnits = 1168;
+inline constexpr int32_t kActionSave = 1169;
+inline constexpr int32_t kActionMode = 1170;
+inline constexpr int32_t kActionStats = 1171;
+inline constexpr int32_t kActionStartStop = 1172;
+inline constexpr int32_t kActionReturn = 1173;
+
+// Display fields of the main screen.
+inline constexpr int kFieldMain = 0;
+inline constexpr int kFieldCofStatic = 1;
+inline constexpr int kFieldCofKinetic = 2;
+inline constexpr int kFieldPanelUpper = 3;
+inline constexpr int kFieldPanelLower = 4;
+inline constexpr int kFieldPanelSingle = 5;
+
+// Text palettes.
+inline constexpr uint8_t kPaletteWhiteOnBlack = 0;
+inline constexpr uint8_t kPaletteBlack = 1;
+inline constexpr uint8_t kPaletteRed = 2;
+inline constexpr uint8_t kPaletteGrey = 3;
+inline constexpr uint8_t kPaletteGreen = 5;
+
+extern bool toleranceInBand;
+extern bool blinkActive;
+extern bool blinkVisible;
+extern uint32_t nextBlinkMs;
+extern uint8_t PeakPanelLayout;
+extern int32_t tensionMarkerX;
+extern int32_t compressionMarkerX;
+extern uint8_t batteryLevelShown;
+
+// 35 with the display flipped, else 0: how far the layout moves down.
+int32_t FlipOffset();
+
+void startMainScreen();
+void updateMainScreen();
+void mainScreenKey(uint8_t keyCode);
+void drawPeakPanel(uint8_t layout);
+
+void drawSoftkey(int32_t cellId);
+void runSoftkeyAction(int32_t cellId);
+void drawLoadBarFrame();
+// q is minus the gross force in percent of the capacity.
+void drawLoadBar(float q);
+void drawTensionMarker(float fraction, bool forced);
+void drawCompressionMarker(float fraction, bool forced);
+void drawBatteryLevel(int32_t percent);
+
+void cycleMode();
+void cycleUnit(int32_t cellId);
+void sendReading();
+void saveReading(int32_t cellId);
+
+void ResetMainScreenState();

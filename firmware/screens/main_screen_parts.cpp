@@ -1,0 +1,166 @@
+// The drawings the main, memory and test screens share: load bar, peak
+// markers, battery level and the soft key labels.
+#include "firmware/display/lcd.h"
+#include "firmware/display/text.h"
+#include "firmware/measure/capacity_table.h"
+#include "firmware/measure/number_format.h"
+#include "firmware/measure/units.h"
+#include "firmware/runtime/device_services.h"
+#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_hooks.h"
+#include "firmware/runtime/settings.h"
+#include "firmware/screens/main_screen.h"
+
+namespace {
+
+constexpr char16_t kGlyphData = 17;
+constexpr char16_t kGlyphReturn = 5;
+constexpr char16_t kGlyphCharging = 6;
+constexpr char16_t kStatsSymbol = 0x01A9;
+
+int32_t CellLeft(int32_t cellId) { return cellId == kSoftkeyLeft ? 0 : 214; }
+
+// Soft key bar y values are given for the bar at the bottom.
+int32_t BarY(int32_t y) { return display_flip_active ? y - 208 : y; }
+
+int32_t ActionOf(int32_t cellId) {
+    return cellId == kSoftkeyLeft ? g_settings.softkey1_action : g_settings.softkey2_action;
+}
+
+void DrawGlyphLabel(int32_t cellId, char16_t glyph) {
+    const char16_t text[2] = {glyph, 0};
+    drawSoftkeyText(cellId, text, 3, kPaletteBlack);
+}
+
+void DrawSaveLabel(int32_t cellId) {
+    const int32_t left = CellLeft(cellId);
+    clearSoftkeyCell(cellId);
+    LcdTriangle(left + 20, BarY(214), 22, 0);
+    char16_t count[12];
+    IntToText(g_settings.memory_count, count);
+    DrawText(count, static_cast<int16_t>(left + 55), static_cast<int16_t>(BarY(208)), 0, kPaletteBlack);
+}
+
+void DrawModeLabel(int32_t cellId) {
+    const int32_t left = CellLeft(cellId);
+    const int32_t x = left + 25;
+    clearSoftkeyCell(cellId);
+    switch (g_settings.mode) {
+        case kModeRealtime:
+            LcdTriangle(left + 42, BarY(215), 20, 90);
+            break;
+        case kModePeakComp:
+            LcdTriangle(x, BarY(220), 20, 0);
+            LcdHLine(x, BarY(220), 40, kBlack);
+            break;
+        case kModePeakTens:
+            LcdTriangle(x, BarY(228), 20, 180);
+            LcdHLine(x, BarY(228), 40, kBlack);
+            break;
+        case kModeAverage:
+            for (int32_t y = 223; y <= 225; ++y) LcdHLine(x, BarY(y), 40, kBlack);
+            break;
+        default: break;
+    }
+}
+
+float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
+
+int32_t MarkerX(float fraction) {
+    // NaN (a peak over a zero capacity) stands at the centre.
+    if (!(fraction == fraction)) fraction = 0.0f;
+    return static_cast<int32_t>(150.0f * Clamp(fraction, -1.0f, 1.0f) + 156.0f);
+}
+
+}  // namespace
+
+void drawSoftkey(int32_t cellId) {
+    if (cellId != kSoftkeyLeft && cellId != kSoftkeyRight) return;
+    switch (ActionOf(cellId)) {
+        case kActionData: DrawGlyphLabel(cellId, kGlyphData); break;
+        case kActionUnits: drawSoftkeyText(cellId, UnitName(g_unit), 0, kPaletteBlack); break;
+        case kActionSave: DrawSaveLabel(cellId); break;
+        case kActionMode: DrawModeLabel(cellId); break;
+        case kActionStats: DrawGlyphLabel(cellId, kStatsSymbol); break;
+        case kActionStartStop: drawStartStopSymbol(); break;
+        case kActionReturn: DrawGlyphLabel(cellId, kGlyphReturn); break;
+        default: break;
+    }
+}
+
+void drawLoadBarFrame() {
+    const int32_t f = FlipOffset();
+    LcdHLine(10, 194 + f, 300, kBlack);
+    LcdHLine(10, 184 + f, 300, kBlack);
+    LcdVLine(10, 184 + f, 10, kBlack);
+    LcdVLine(309, 184 + f, 10, kBlack);
+}
+
+void drawLoadBar(float q) {
+    if (menu_open) return;
+    const int32_t top = 185 + FlipOffset();
+    constexpr int32_t kRows = 9;
+    float p = -q;
+    if (!(p == p)) p = 0.0f;
+    const float magnitude = p < 0.0f ? -p : p;
+    uint8_t colour = kGreen;
+    if (magnitude > 75.0f) colour = kYellow;
+    if (magnitude >= 90.0f) colour = kRed;
+    p = Clamp(p, -100.0f, 100.0f);
+    if (p >= 0.0f) {
+        const int32_t w = RoundNearest(148.0 * p / 100.0);
+        LcdFillRect(11, top, 149, kRows, kWhite);
+        LcdFillRect(161, top, w, kRows, colour);
+        LcdFillRect(161 + w, top, 148 - w, kRows, kWhite);
+    } else {
+        const int32_t w = RoundNearest(149.0 * -p / 100.0);
+        LcdFillRect(160 - w, top, w, kRows, colour);
+        if (p != -100.0f) LcdFillRect(11, top, 149 - w, kRows, kWhite);
+        LcdFillRect(161, top, 148, kRows, kWhite);
+    }
+    LcdVLine(160, top, kRows, kBlack);
+}
+
+void drawTensionMarker(float fraction, bool forced) {
+    const int32_t x = MarkerX(fraction);
+    if (x == tensionMarkerX && !forced) return;
+    const int32_t f = FlipOffset();
+    LcdFillRect(tensionMarkerX, 174 + f, 10, 10, kWhite);
+    LcdTriangle(x, 184 + f, 10, 180);
+    tensionMarkerX = x;
+}
+
+void drawCompressionMarker(float fraction, bool forced) {
+    const int32_t x = MarkerX(fraction);
+    if (x == compressionMarkerX && !forced) return;
+    const int32_t f = FlipOffset();
+    LcdFillRect(compressionMarkerX, 195 + f, 10, 10, kWhite);
+    LcdTriangle(x, 194 + f, 10, 0);
+    compressionMarkerX = x;
+}
+
+void drawBatteryLevel(int32_t percent) {
+    const int32_t f = FlipOffset();
+    const auto fillAll = [f](uint8_t colour) {
+        LcdFillRect(34, 23 + f, 45, 14, colour);
+        LcdFillRect(30, 28 + f, 5, 4, colour);
+    };
+    if (percent <= 0) {
+        fillAll(kWhite);
+    } else if (percent >= 100) {
+        fillAll(kGrey);
+    } else {
+        const int32_t h = percent / 2;
+        if (percent < batteryLevelShown) fillAll(kWhite);
+        batteryLevelShown = static_cast<uint8_t>(percent);
+        if (h >= 46) {
+            LcdFillRect(34, 23 + f, 45, 14, kGrey);
+            LcdFillRect(80 - h, 28 + f, h - 45, 4, kGrey);
+        } else {
+            LcdFillRect(79 - h, 23 + f, h, 14, kGrey);
+        }
+    }
+    const char16_t charging[2] = {kGlyphCharging, 0};
+    const bool charge = static_cast<float>(BatteryCurrentMa()) > 0.01f;
+    DrawText(charge ? charging : u"  ", 10, static_cast<int16_t>(20 + f), 3, kPaletteBlack);
+}

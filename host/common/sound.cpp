@@ -128,4 +128,6 @@ void StopSoundThread() {
     g_player.Close();
 }
 
+bool SoundThreadRunning() { return g_thread.joinable(); }
+
 }  // namespace gzhost

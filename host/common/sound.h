@@ -14,5 +14,7 @@ extern std::atomic<bool> quit_requested;
 void StartSoundThread(const std::string& programDir, bool silent);
 // Sets quit_requested, wakes the thread and waits for it.
 void StopSoundThread();
+// True between StartSoundThread and the end of StopSoundThread.
+bool SoundThreadRunning();
 
 }  // namespace gzhost

@@ -84,7 +84,7 @@ TEST_F(GzsimTest, LcdWritesTheDisplayAndStateGoesToStdout) {
     int status = 0;
     const std::string png = dataDir + "/d.png";
     const std::string out = RunGzsim(
-        "--headless --data-dir " + dataDir + " --script " + Script("wait 4000\nlcd " + png + "\nstate\n"), status);
+        dataDir, "--headless --data-dir " + dataDir + " --script " + Script("wait 4000\nlcd " + png + "\nstate\n"), status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("{\"time_ms\":4000,\"screen\":2,"), std::string::npos) << out;
     std::vector<uint32_t> pixels;

@@ -21,6 +21,12 @@ int32_t SeparatorIndex(const char16_t* text) {
     return 0;
 }
 
+// The colour behind a palette's ink (its level 0).
+uint8_t PaletteBackground(uint8_t palette) {
+    if (palette == 0 || palette > 8) return kBlack;
+    return palette == 8 ? kRed : kWhite;
+}
+
 int32_t GlyphAdvance(char16_t code, uint8_t fontId) {
     const char16_t one[2] = {code, 0};
     return TextWidth(one, fontId);
@@ -84,6 +90,7 @@ void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_
     f.decimals = DecimalsFor(resolution);
     f.fontId = fontId;
     f.palette = palette;
+    f.drawnWidth = 0;  // what was drawn at the old place is not ours to clear
     // The field may have moved: its blanks are drawn whole at the new place,
     // not compared with what was drawn at the old one.
     f.drawnSeparator = kSeparatorUnknown;
@@ -150,7 +157,12 @@ void BlankField(int i) {
     if (!ValidField(i)) return;
     DisplayField& f = g_display_fields[i];
     if (f.width <= 0) return;
-    LcdFillRect(f.x, f.y, TextWidth(f.text, f.fontId), FontHeight(f.fontId), kWhite);
+    // The text's width, or what the last drawing covered when that is more
+    // (a text with a glyph the font lacks measures 0).
+    const int32_t textWidth = TextWidth(f.text, f.fontId);
+    const int32_t width = textWidth > f.drawnWidth ? textWidth : f.drawnWidth;
+    LcdFillRect(f.x, f.y, width, FontHeight(f.fontId), kWhite);
+    f.drawnWidth = 0;  // nothing of the field is left on the display
     f.text[0] = u' ';
     for (int32_t k = 1; k < f.width; ++k) f.text[k] = kGlyphFill;
     f.text[f.width] = 0;
@@ -180,6 +192,12 @@ void DrawField(int i) {
         f.drawn[k] = c;
     }
     if (!incremental) f.drawn[k] = 0;
+    // A narrower text than the last one (a number after the wider overload
+    // text, a shorter name) would leave the old glyphs' tail standing.
+    if (advance < f.drawnWidth) {
+        LcdFillRect(f.x + advance, f.y, f.drawnWidth - advance, FontHeight(f.fontId), PaletteBackground(f.palette));
+    }
+    f.drawnWidth = advance;
     f.drawnPalette = f.palette;
     f.drawnSeparator = separator;
 }

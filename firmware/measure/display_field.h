@@ -45,6 +45,7 @@ struct DisplayField {
     uint8_t palette;
     uint8_t drawnPalette;
     int32_t drawnSeparator;  // index of the first "." at the last drawing
+    int32_t drawnWidth;      // pixels the last drawing covered from x
 };
 
 extern DisplayField g_display_fields[kDisplayFieldCount];

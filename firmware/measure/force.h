@@ -57,6 +57,10 @@ bool ZeroReading();
 // counts-to-newtons factors.
 float SliderPositionNewtons(int32_t p);
 void ResetSliderExtremes();
+// Both raw peaks restart at f newtons and follow the force from there: the
+// slider's extremes, which the next ticks take the peaks from, are set to
+// the count nearest f.
+void RestartPeaksAt(float f);
 // Sets both counts-to-newtons factors for a capacity row (host's list).
 void SetCountFactors(int row);
 

@@ -99,6 +99,17 @@ void ForceTick() {
     if (!TestModeOff()) r.current = CountsToNewtons(SampleSlider().count);
 }
 
+void RestartPeaksAt(float f) {
+    g_force.peakTens = f;
+    g_force.peakComp = f;
+    const float factor = f > 0.0f ? g_tension_factor : g_compression_factor;
+    const double count = factor != 0.0f ? std::round(static_cast<double>(f) / factor) : 0.0;
+    const double limit = 2147483647.0;
+    const int32_t nearest = static_cast<int32_t>(count > limit ? limit : (count < -limit ? -limit : count));
+    g_slider_highest = nearest;
+    g_slider_lowest = nearest;
+}
+
 bool ZeroReading() {
     const double current = g_force.current;
     const double capacity = CapacityNewtons();

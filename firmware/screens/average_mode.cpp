@@ -45,12 +45,10 @@ void WaitForStartForce(uint32_t now) {
     g_force.average = 0.0f;
     blinkActive = false;
     drawPeakPanel(2);
-    g_force.peakTens = s.average_start_force - g_force.tareOffset;
-    g_force.peakComp = g_force.peakTens;
-    // The peaks of the run start here: the slider's extremes, which the next
-    // tick takes the peaks from, would otherwise still hold the forces of the
-    // wait since the zero.
-    ResetSliderExtremes();
+    // Both net peaks start at the start force. Setting the raw peaks alone
+    // would not last: the next tick takes them from the slider's extremes,
+    // which still hold the forces of the wait since the zero.
+    RestartPeaksAt(s.average_start_force - g_force.tareOffset);
 }
 
 void FinishRun() {

@@ -138,6 +138,19 @@ TEST_F(ForceTest, ZeroBeyondTenPercentIsRefused) {
     EXPECT_FALSE(ZeroReading());
 }
 
+TEST_F(ForceTest, PeaksRestartAtAForceAndFollowFromThere) {
+    for (float start : {20.0f, -7.5f, 0.0f}) {
+        TickAt(PositionFor(-40.0f));
+        TickAt(PositionFor(45.0f));
+        RestartPeaksAt(start);
+        TickAt(PositionFor(start + 3.0f));
+        EXPECT_NEAR(g_force.peakComp, start, 0.004f);
+        EXPECT_NEAR(g_force.peakTens, start + 3.0f, 0.05f);
+        TickAt(PositionFor(start - 2.0f));
+        EXPECT_NEAR(g_force.peakComp, start - 2.0f, 0.05f);
+    }
+}
+
 TEST_F(ForceTest, TestModeTakesTheStandAndKeepsItsPeaksThroughAZero) {
     g_settings.test_mode = 1053;
     g_force.peakTens = 20.0f;

@@ -3,11 +3,24 @@
 # tests/scenarios/ref is linked into the working directory. With the
 # environment variable GZ_UPDATE_REFS=1, `compare` rewrites the reference
 # instead of comparing (review the new images before committing them).
+# A file NAME.settings beside the scenario gives the settings it starts from
+# (see README.md); MAKE_SETTINGS is the program that writes them.
 get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+get_filename_component(script_name ${SCRIPT} NAME_WE)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 if(EXISTS ${script_dir}/ref)
   file(CREATE_LINK ${script_dir}/ref ${WORKDIR}/ref SYMBOLIC)
+endif()
+set(settings ${script_dir}/${script_name}.settings)
+if(EXISTS ${settings})
+  if(NOT MAKE_SETTINGS)
+    message(FATAL_ERROR "${settings} needs -DMAKE_SETTINGS=<gz_scenario_settings>")
+  endif()
+  execute_process(COMMAND ${MAKE_SETTINGS} ${settings} ${WORKDIR}/Settingsdata.bin RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot write the settings of ${settings}")
+  endif()
 endif()
 execute_process(
   COMMAND ${GZSIM} --headless --script ${SCRIPT} --data-dir ${WORKDIR}
@@ -16,4 +29,17 @@ execute_process(
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "scenario ${SCRIPT} failed with status ${status}")
+endif()
+# A file NAME.data-out beside the scenario holds the bytes the gauge must
+# have transmitted, exactly.
+set(expected_out ${script_dir}/${script_name}.data-out)
+if(EXISTS ${expected_out})
+  file(READ ${expected_out} want HEX)
+  set(got "")
+  if(EXISTS ${WORKDIR}/data-out.txt)
+    file(READ ${WORKDIR}/data-out.txt got HEX)
+  endif()
+  if(NOT want STREQUAL got)
+    message(FATAL_ERROR "data output of ${SCRIPT} differs from ${expected_out}:\n want ${want}\n got  ${got}")
+  endif()
 endif()

@@ -230,8 +230,14 @@ TEST_F(AverageModeTest, PeaksOfTheRunStartAtTheStartForce) {
     EXPECT_EQ(g_force.peakTens, 20.0f - g_force.tareOffset);
     EXPECT_EQ(g_force.peakComp, 20.0f - g_force.tareOffset);
     Tick();
-    EXPECT_GT(g_force.netPeakComp, 20.0f);
+    EXPECT_NEAR(g_force.netPeakComp, 20.0f, 0.004f) << "the push while waiting is not part of the run";
     EXPECT_NEAR(g_force.netPeakTens, 25.0f, 0.05f);
+    SetForce(22.0f);
+    Tick();
+    EXPECT_NEAR(g_force.netPeakComp, 20.0f, 0.004f);
+    SetForce(17.0f);
+    Tick();
+    EXPECT_NEAR(g_force.netPeakComp, 17.0f, 0.05f) << "and follows the force from there";
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// Writes the Settingsdata.bin a scenario starts from: the default record with
+// the fields named in a text file changed ("name value" a line, '#' starts a
+// comment; names as in the `state` JSON's settings object).
+//
+//   gz_scenario_settings NAME.settings OUT/Settingsdata.bin
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "firmware/runtime/settings.h"
+
+namespace {
+
+enum class Type { I32, U8, F32, Text };
+
+struct Field {
+    const char* name;
+    size_t offset;
+    Type type;
+    size_t capacity;  // characters of a text field
+};
+
+#define GZ_FIELD(f, t) {#f, offsetof(SettingsRecord, f), t, sizeof(SettingsRecord::f) / sizeof(char16_t)}
+
+constexpr Field kFields[] = {
+    GZ_FIELD(unit, Type::I32), GZ_FIELD(user_unit_name, Type::Text), GZ_FIELD(user_unit_factor, Type::F32),
+    GZ_FIELD(mode, Type::I32), GZ_FIELD(load_tolerance_high, Type::F32), GZ_FIELD(tolerance_enabled, Type::U8),
+    GZ_FIELD(load_tolerance_low, Type::F32), GZ_FIELD(tolerance_limit_1, Type::F32),
+    GZ_FIELD(tolerance_limit_2, Type::F32), GZ_FIELD(key_sound_ms, Type::I32),
+    GZ_FIELD(tolerance_sound_ms, Type::I32), GZ_FIELD(auto_off_s, Type::I32),
+    GZ_FIELD(softkey1_action, Type::I32), GZ_FIELD(softkey2_action, Type::I32), GZ_FIELD(language, Type::I32),
+    GZ_FIELD(display_flipped, Type::U8), GZ_FIELD(radix_period, Type::U8), GZ_FIELD(average_duration, Type::F32),
+    GZ_FIELD(cof_initial_delay, Type::F32), GZ_FIELD(average_start_force, Type::F32),
+    GZ_FIELD(shortfall_enabled, Type::U8), GZ_FIELD(average_sound_ms, Type::I32),
+    GZ_FIELD(xmit_units, Type::U8), GZ_FIELD(xmit_comp, Type::I32), GZ_FIELD(memory_count, Type::I32),
+    GZ_FIELD(xmit_tolerance, Type::U8), GZ_FIELD(test_mode, Type::I32), GZ_FIELD(metric_units, Type::U8),
+    GZ_FIELD(sled_mass, Type::F32), GZ_FIELD(cof_enabled, Type::U8), GZ_FIELD(user_distance_mm, Type::U8),
+    GZ_FIELD(dist_tolerance_high, Type::F32), GZ_FIELD(dist_tolerance_low, Type::F32),
+};
+
+bool Set(SettingsRecord& record, const Field& field, const std::string& value) {
+    auto* base = reinterpret_cast<unsigned char*>(&record) + field.offset;
+    char* end = nullptr;
+    switch (field.type) {
+        case Type::I32: {
+            const long v = std::strtol(value.c_str(), &end, 10);
+            const int32_t n = static_cast<int32_t>(v);
+            std::memcpy(base, &n, sizeof n);
+            break;
+        }
+        case Type::U8: {
+            const long v = std::strtol(value.c_str(), &end, 10);
+            *base = static_cast<unsigned char>(v);
+            break;
+        }
+        case Type::F32: {
+            const float f = std::strtof(value.c_str(), &end);
+            std::memcpy(base, &f, sizeof f);
+            break;
+        }
+        case Type::Text: {
+            if (value.size() >= field.capacity) return false;
+            char16_t text[16] = {};
+            for (size_t i = 0; i < value.size(); ++i) text[i] = static_cast<unsigned char>(value[i]);
+            std::memcpy(base, text, field.capacity * sizeof(char16_t));
+            return true;
+        }
+    }
+    return end != nullptr && *end == 0 && end != value.c_str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: gz_scenario_settings NAME.settings OUT/Settingsdata.bin\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::cerr << "cannot open " << argv[1] << "\n";
+        return 2;
+    }
+    SetDefaults();
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string name;
+        std::string value;
+        if (!(words >> name)) continue;
+        const Field* field = nullptr;
+        for (const Field& f : kFields) {
+            if (name == f.name) field = &f;
+        }
+        if (field == nullptr || !(words >> value) || !Set(g_settings, *field, value)) {
+            std::cerr << argv[1] << ":" << number << ": cannot set '" << line << "'\n";
+            return 2;
+        }
+    }
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&g_settings), sizeof g_settings);
+    return out ? 0 : 1;
+}

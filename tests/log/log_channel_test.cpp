@@ -295,8 +295,9 @@ TEST_F(LogTest, AViewerThatStopsReadingCannotHangTheWriter) {
     EXPECT_EQ(Buffer(), Widen(Repeat('z', 200) + "\n"));
     const std::vector<std::string> got = HandedOver();
     ASSERT_FALSE(got.empty());
-    ASSERT_LT(got.size(), lines.size());
-    // What arrived is the head of the buffer, in order.
+    ASSERT_LE(got.size(), lines.size());
+    // What arrived is the head of the buffer, in order (how much of it
+    // depends on the kernel's socket queue).
     EXPECT_EQ(got, std::vector<std::string>(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(got.size())));
 }
 

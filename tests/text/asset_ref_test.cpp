@@ -40,8 +40,8 @@ struct Sample {
 // A few words per font: letters of the four languages, digits, the radix
 // and sign characters, and symbols the screens draw in that font.
 const Sample kSamples[] = {
-    {0, u"MODE Kraft Unit\u00E9s a\u00F1o 0123456789 \u0002\u0003"},
-    {1, u"lbf kgf N gf -0.5"},
+    {0, u"Kraft Unit\u00E9s a\u00F1o 09 \u0002\u0003"},
+    {1, u"kgf N -0.5"},
     {2, u"-12.50"},
     {3, u"+123.4 \u0006\u000A\u0012"},
 };

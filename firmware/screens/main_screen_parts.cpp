@@ -72,6 +72,17 @@ int32_t MarkerX(float fraction) {
     return static_cast<int32_t>(150.0f * Clamp(fraction, -1.0f, 1.0f) + 156.0f);
 }
 
+// A peak marker: erased where it stands (its 10 x 10 cell from clearTop) and
+// drawn at its new x, unless it has not moved.
+void DrawMarker(float fraction, bool forced, int32_t& storedX, int32_t clearTop, int32_t tipY, int32_t angle) {
+    const int32_t x = MarkerX(fraction);
+    if (x == storedX && !forced) return;
+    const int32_t f = FlipOffset();
+    LcdFillRect(storedX, clearTop + f, 10, 10, kWhite);
+    LcdTriangle(x, tipY + f, 10, angle);
+    storedX = x;
+}
+
 }  // namespace
 
 void drawSoftkey(int32_t cellId) {
@@ -122,21 +133,11 @@ void drawLoadBar(float q) {
 }
 
 void drawTensionMarker(float fraction, bool forced) {
-    const int32_t x = MarkerX(fraction);
-    if (x == tensionMarkerX && !forced) return;
-    const int32_t f = FlipOffset();
-    LcdFillRect(tensionMarkerX, 174 + f, 10, 10, kWhite);
-    LcdTriangle(x, 184 + f, 10, 180);
-    tensionMarkerX = x;
+    DrawMarker(fraction, forced, tensionMarkerX, 174, 184, 180);
 }
 
 void drawCompressionMarker(float fraction, bool forced) {
-    const int32_t x = MarkerX(fraction);
-    if (x == compressionMarkerX && !forced) return;
-    const int32_t f = FlipOffset();
-    LcdFillRect(compressionMarkerX, 195 + f, 10, 10, kWhite);
-    LcdTriangle(x, 194 + f, 10, 0);
-    compressionMarkerX = x;
+    DrawMarker(fraction, forced, compressionMarkerX, 195, 194, 0);
 }
 
 void drawBatteryLevel(int32_t percent) {

@@ -1,6 +1,7 @@
 #include "face.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -99,7 +100,9 @@ double Number(const std::string& s, const std::string& where) {
 }
 
 Colour ParseColour(const std::string& s, const std::string& where) {
-    if (s.size() != 7 || s[0] != '#') Fail(where, "colour must be #rrggbb: " + s);
+    const bool hex = s.size() == 7 && s[0] == '#' &&
+                     std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!hex) Fail(where, "colour must be #rrggbb: " + s);
     const unsigned long v = std::stoul(s.substr(1), nullptr, 16);
     return {static_cast<double>((v >> 16) & 0xFF), static_cast<double>((v >> 8) & 0xFF),
             static_cast<double>(v & 0xFF)};

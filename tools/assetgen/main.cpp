@@ -6,7 +6,7 @@
 //   GzmTone.wav      the tone of every sound
 //   font20_60p.bin   a small start-up font file
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -57,8 +57,10 @@ void CheckCoverage(const std::vector<LanguageTexts>& languages, const Font& font
         for (const auto& [tag, text] : lang.texts) {
             for (char16_t c : text) {
                 if (font.Find(c) == nullptr) {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
                     throw std::runtime_error("language " + std::to_string(lang.id) + " tag " + std::to_string(tag) +
-                                             ": font 0 has no glyph for U+" + std::to_string(static_cast<int>(c)));
+                                             ": font 0 has no glyph for " + code);
                 }
             }
         }
@@ -111,19 +113,21 @@ int Run(const Options& opt) {
     const std::vector<uint8_t> menuFile = BuildMenuTextFile(languages, fonts);
     std::vector<Font> parsedFonts;
     CheckRoundTrip(menuFile, languages, fonts, parsedFonts);
+    const GreyImage specimen = DrawSpecimen(languages, parsedFonts);
+    const RgbImage face = DrawFace(opt.assets + "/face/face.txt", regularPath, boldPath);
+    const std::vector<uint8_t> tone = BuildToneWav(ToneSpec{});
+    const std::vector<uint8_t> startupFont = BuildSampleFont(regular, bold);
+
+    // Everything was made before anything is written, so a fault in one
+    // source leaves the committed files as they were.
     WriteFile(out + "/vngzmv1.bin", menuFile);
     std::printf("vngzmv1.bin: %zu bytes, %zu languages, %zu fonts\n", menuFile.size(), languages.size(), fonts.size());
-
-    const GreyImage specimen = DrawSpecimen(languages, parsedFonts);
     WriteGreyPng(out + "/specimen.png", specimen.width, specimen.height, specimen.pixels);
     std::printf("specimen.png: %d x %d\n", specimen.width, specimen.height);
-
-    const RgbImage face = DrawFace(opt.assets + "/face/face.txt", regularPath, boldPath);
     WriteRgbPng(out + "/face.png", face.width, face.height, face.rgb);
     std::printf("face.png: %d x %d\n", face.width, face.height);
-
-    WriteFile(out + "/GzmTone.wav", BuildToneWav(ToneSpec{}));
-    WriteFile(out + "/font20_60p.bin", BuildSampleFont(regular, bold));
+    WriteFile(out + "/GzmTone.wav", tone);
+    WriteFile(out + "/font20_60p.bin", startupFont);
     std::printf("GzmTone.wav, font20_60p.bin written\n");
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "logo.h"
 
@@ -151,12 +150,12 @@ void AddCharge(Font& font, const FontMetrics& m, const Frame& f) {
 }
 
 void AddTransmit(Font& font, const FontMetrics& m, const Frame& f) {
+    // An arrow on its way out, with speed lines over and under it.
     Pen tx = MakePen(m, f, 1.4);
-    tx.HBar(0.0, 0.28, 0.2);
-    tx.HBar(0.0, 0.28, 0.5);
-    tx.HBar(0.0, 0.28, 0.8);
-    tx.HBar(0.42, 1.05, 0.5);
-    tx.Poly({{1.4, 0.5}, {0.98, 0.12}, {0.98, 0.88}});
+    tx.HBar(0.0, 0.5, 0.16);
+    tx.HBar(0.0, 0.5, 0.84);
+    tx.HBar(0.2, 1.05, 0.5);
+    tx.Poly({{1.4, 0.5}, {0.98, 0.14}, {0.98, 0.86}});
     Put(font, sym::kTransmit, tx);
 }
 
@@ -246,31 +245,20 @@ void AddClock(Font& font, const FontMetrics& m, const Frame& f) {
 
 void AddSymbols(Font& font, const FontMetrics& m, SymbolSet set, const TrueType& face) {
     AddFieldGlyphs(font, m);
-    const Frame frame = FrameFor(m, set);
-    switch (set) {
-        case SymbolSet::Value:
-            AddLogo(font, m, face);
-            return;
-        case SymbolSet::Text:
-            AddArrows(font, m, frame);
-            AddLeaveAndReturn(font, m, frame);
-            AddCofMarks(font, m, face);
-            AddTransmit(font, m, frame);
-            AddStatistics(font, m, frame);
-            AddTestSymbols(font, m, frame);
-            AddClock(font, m, frame);
-            return;
-        case SymbolSet::Panel:
-            AddArrows(font, m, frame);
-            AddLeaveAndReturn(font, m, frame);
-            AddCofMarks(font, m, face);
-            AddCharge(font, m, frame);
-            AddTransmit(font, m, frame);
-            AddStatistics(font, m, frame);
-            AddTestSymbols(font, m, frame);
-            AddClock(font, m, frame);
-            return;
+    if (set == SymbolSet::Value) {
+        AddLogo(font, m, face);
+        return;
     }
+    const Frame frame = FrameFor(m, set);
+    AddArrows(font, m, frame);
+    AddLeaveAndReturn(font, m, frame);
+    AddCofMarks(font, m, face);
+    // Glyph 6 of the panel font is the charge mark beside the battery.
+    if (set == SymbolSet::Panel) AddCharge(font, m, frame);
+    AddTransmit(font, m, frame);
+    AddStatistics(font, m, frame);
+    AddTestSymbols(font, m, frame);
+    AddClock(font, m, frame);
 }
 
 }  // namespace assetgen

@@ -1,0 +1,148 @@
+#include "host/qt/face_view.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "firmware/runtime/keypad.h"
+#include "host/qt/window_host.h"
+
+namespace gzhost {
+
+namespace {
+
+constexpr int kFaceW = platform::kFaceWidth;
+constexpr int kFaceH = platform::kFaceHeight;
+
+bool OverKey(platform::ClientPoint p) {
+    for (const KeyRegion& r : kKeyRegions) {
+        if (r.x <= p.x && p.x <= r.x + r.width && r.y <= p.y && p.y <= r.y + r.height) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FaceView::FaceView(WindowHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), image_(kFaceW, kFaceH, QImage::Format_RGB32) {
+    PictureChanged(0, 0, kFaceW, kFaceH);
+    dirty_ = QRect();
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void FaceView::PictureChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const QRect area = QRect(x, y, width, height) & image_.rect();
+    if (area.isEmpty()) return;
+    const std::vector<uint32_t>& face = host_.Face();
+    for (int yy = area.top(); yy <= area.bottom(); ++yy) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(yy));
+        const uint32_t* src = face.data() + static_cast<size_t>(yy) * kFaceW;
+        for (int xx = area.left(); xx <= area.right(); ++xx) line[xx] = 0xFF000000u | src[xx];
+    }
+    dirty_ |= area;
+}
+
+void FaceView::FlushChanges() {
+    if (dirty_.isEmpty()) return;
+    update(WidgetRectOf(dirty_));
+    dirty_ = QRect();
+}
+
+void FaceView::RepaintNow() {
+    if (dirty_.isEmpty()) return;
+    repaint(WidgetRectOf(dirty_));
+    dirty_ = QRect();
+}
+
+void FaceView::SetPreferredScale(double scale) {
+    preferredScale_ = std::clamp(scale, 0.2, 4.0);
+    updateGeometry();
+}
+
+QSize FaceView::sizeHint() const {
+    return QSize(static_cast<int>(std::lround(kFaceW * preferredScale_)),
+                 static_cast<int>(std::lround(kFaceH * preferredScale_)));
+}
+
+QSize FaceView::minimumSizeHint() const { return QSize(kFaceW / 5, kFaceH / 5); }
+
+double FaceView::Scale() const {
+    return std::min(static_cast<double>(width()) / kFaceW, static_cast<double>(height()) / kFaceH);
+}
+
+QRectF FaceView::PictureRect() const {
+    const double s = Scale();
+    const double w = kFaceW * s;
+    const double h = kFaceH * s;
+    // Whole-pixel origin, so an unscaled picture is not resampled.
+    return QRectF(std::floor((width() - w) / 2), std::floor((height() - h) / 2), w, h);
+}
+
+platform::ClientPoint FaceView::WidgetToClient(QPointF pos) const {
+    const QRectF r = PictureRect();
+    const double s = Scale();
+    // The centre of the pixel under the pointer decides which picture pixel
+    // it is over.
+    const double px = std::floor((pos.x() + 0.5 - r.x()) / s);
+    const double py = std::floor((pos.y() + 0.5 - r.y()) / s);
+    const auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e6, 1e6)); };
+    return {clamp(px) + platform::kPictureClientX, clamp(py) + platform::kPictureClientY};
+}
+
+QPoint FaceView::ClientToWidget(platform::ClientPoint p) const {
+    const QRectF r = PictureRect();
+    const double s = Scale();
+    const double x = r.x() + (p.x - platform::kPictureClientX + 0.5) * s - 0.5;
+    const double y = r.y() + (p.y - platform::kPictureClientY + 0.5) * s - 0.5;
+    return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+QRect FaceView::WidgetRectOf(const QRect& pictureRect) const {
+    const QRectF r = PictureRect();
+    const double s = Scale();
+    const QRectF mapped(r.x() + pictureRect.x() * s, r.y() + pictureRect.y() * s, pictureRect.width() * s,
+                        pictureRect.height() * s);
+    // Smooth scaling blends each pixel into its neighbours.
+    return mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+}
+
+void FaceView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRectF target = PictureRect();
+    painter.fillRect(event->rect(), palette().window());
+    if (std::abs(Scale() - 1.0) > 1e-9) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image_);
+    ++paints_;
+}
+
+void FaceView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    host_.SetMouse(WidgetToClient(event->position()), true);
+}
+
+void FaceView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    host_.SetMouse(WidgetToClient(event->position()), false);
+}
+
+void FaceView::mouseMoveEvent(QMouseEvent* event) {
+    const platform::ClientPoint p = WidgetToClient(event->position());
+    host_.SetMousePosition(p);
+    UpdateCursorShape(p);
+}
+
+void FaceView::leaveEvent(QEvent*) {
+    // While the button is held the pointer is grabbed and moves keep coming.
+    host_.SetMousePosition({-1, -1});
+}
+
+void FaceView::UpdateCursorShape(platform::ClientPoint p) {
+    setCursor(OverKey(p) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+}  // namespace gzhost

@@ -1,0 +1,89 @@
+// The program entry with a window: sound thread, window, message loop.
+#include <QApplication>
+#include <QTimer>
+
+#include <clocale>
+#include <fstream>
+#include <iostream>
+
+#include "host/common/app_options.h"
+#include "host/common/scenario.h"
+#include "host/common/sound.h"
+#include "host/qt/close_signals.h"
+#include "host/qt/gauge_window.h"
+#include "host/qt/window_host.h"
+#include "host/qt/window_scenario.h"
+#include "platform/platform.h"
+
+namespace gzhost {
+
+namespace {
+
+// Reads the scenario before any window opens, so a script that does not
+// parse ends with its message and status 2 at once.
+bool LoadScenario(const std::string& path, std::vector<ScenarioCommand>& commands, std::string& name) {
+    ParseResult parsed;
+    name = path;
+    if (path == "-") {
+        name = "<stdin>";
+        parsed = ParseScenario(std::cin, name);
+    } else {
+        std::ifstream in(path);
+        if (!in) {
+            std::cerr << "gzsim: cannot open scenario " << path << "\n";
+            return false;
+        }
+        parsed = ParseScenario(in, name);
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "gzsim: " << parsed.error << "\n";
+        return false;
+    }
+    commands = std::move(parsed.commands);
+    return true;
+}
+
+}  // namespace
+
+int RunWindowHost(const AppOptions& options, int argc, char** argv) {
+    std::vector<ScenarioCommand> commands;
+    std::string scriptName;
+    if (!options.scriptPath.empty() && !LoadScenario(options.scriptPath, commands, scriptName)) return 2;
+
+    QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; the firmware's
+    // numbers (display, transmitted lines, log) are always written with a
+    // decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("gzsim"));
+    QApplication::setApplicationVersion(QStringLiteral(GZ_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("gzsim"));
+
+    WindowHost host(options.host);
+    platform::SetHost(&host);
+    CatchCloseSignals();
+    StartSoundThread(host.Options().programDir, false);
+
+    int status = 0;
+    {
+        GaugeWindow window(host);
+        CloseOnSignal closeOnSignal(&window);
+        window.FitToScreen();
+        window.show();
+        if (!options.scriptPath.empty()) {
+            QTimer::singleShot(0, &window, [&] {
+                const RunResult result = RunWindowScenario(window, host, commands, scriptName);
+                status = result.status;
+            });
+        }
+        const int loopStatus = app.exec();
+        if (status == 0) status = loopStatus;
+        // As a shell reports a program ended by that signal.
+        if (closeOnSignal.Received() != 0) status = 128 + closeOnSignal.Received();
+    }
+    StopSoundThread();
+    platform::SetHost(nullptr);
+    return status;
+}
+
+}  // namespace gzhost

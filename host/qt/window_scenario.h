@@ -1,0 +1,45 @@
+// Scenarios run in the window: waits pass in real time while the window's
+// timer keeps ticking and the user can watch.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/scenario.h"
+
+namespace gzhost {
+
+class GaugeWindow;
+class WindowHost;
+
+class WindowTarget : public ScenarioTarget {
+public:
+    WindowTarget(GaugeWindow& window, WindowHost& host) : window_(window), host_(host) {}
+
+    // Thrown out of a wait when the user closed the window meanwhile.
+    struct WindowClosed {};
+
+    void WaitMs(uint32_t ms) override;
+    bool WaitForLine(const std::string& text, uint32_t ms) override;
+    void SetMouse(int32_t x, int32_t y, std::optional<bool> down) override;
+    void SetSlider(int32_t position) override;
+    void SelectCell(int row) override;
+    void SelectModel(int row) override;
+    std::vector<uint32_t> Display() override;
+    std::vector<uint32_t> Face() override;
+    uint32_t NowMs() override;
+    void Close() override;
+
+private:
+    GaugeWindow& window_;
+    WindowHost& host_;
+};
+
+// Runs the scenario in the window. A failed check closes the window; a
+// scenario that ends with `close` closes it too; otherwise it stays open.
+// The result's status is 0 also when the user closed the window midway.
+RunResult RunWindowScenario(GaugeWindow& window, WindowHost& host, const std::vector<ScenarioCommand>& commands,
+                            const std::string& name);
+
+}  // namespace gzhost

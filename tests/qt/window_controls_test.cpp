@@ -1,0 +1,231 @@
+// The slider, the two lists, the timer tick, saving the display and closing
+// the window.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "firmware/measure/capacity_table.h"
+#include "firmware/measure/force.h"
+#include "firmware/runtime/main_loop.h"
+#include "host/common/controls.h"
+#include "host/common/png_io.h"
+#include "host/config/config_file.h"
+#include "host/qt/face_view.h"
+#include "window_fixture.h"
+
+namespace gztest {
+namespace {
+
+// Chooses a row the way a user does: open the list, pick the row, Enter.
+void ChooseInPopup(QComboBox* list, int row) {
+    list->showPopup();
+    QAbstractItemView* popup = list->view();
+    ASSERT_TRUE(popup->isVisible());
+    popup->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    ASSERT_FALSE(popup->isVisible());
+}
+
+TEST_F(WindowTest, StartsWithTheControlsInTheirFirstState) {
+    QSlider* slider = window->Slider();
+    EXPECT_EQ(slider->minimum(), gzhost::kSliderMin);
+    EXPECT_EQ(slider->maximum(), gzhost::kSliderMax);
+    EXPECT_EQ(slider->value(), -1258);
+    EXPECT_EQ(slider->pageStep(), 1000);
+    EXPECT_EQ(host->SliderPosition(), -1258);
+    ASSERT_EQ(window->CapacityList()->count(), 8);
+    for (int row = 0; row < 8; ++row) {
+        EXPECT_EQ(window->CapacityList()->itemText(row).toStdString(), gzhost::kCapacityRowNames[row]);
+    }
+    EXPECT_EQ(window->CapacityList()->currentIndex(), 5);
+    EXPECT_FALSE(window->CapacityList()->isEditable());
+    ASSERT_EQ(window->ModelList()->count(), 2);
+    EXPECT_EQ(window->ModelList()->itemText(0), "GZA");
+    EXPECT_EQ(window->ModelList()->itemText(1), "GZB");
+    EXPECT_EQ(window->ModelList()->currentIndex(), 0);
+    EXPECT_FALSE(window->ModelList()->isEditable());
+    // The dialog's start-up line comes before the configuration is read, and
+    // the configuration file exists at once.
+    const size_t init = host->log.find("case WM_INITDIALOG:\n");
+    const size_t config = host->log.find("g_force_fs_mvpv,");
+    ASSERT_NE(init, std::string::npos) << host->log;
+    ASSERT_NE(config, std::string::npos) << host->log;
+    EXPECT_LT(init, config);
+    EXPECT_EQ(gzhost::config_path, dir + "/Rezidudu.ini");
+    EXPECT_FALSE(ReadFile(gzhost::config_path).empty());
+}
+
+TEST_F(WindowTest, SliderKeysAndWheelMoveTheForce) {
+    ShowUnscaled();
+    window->RunTimerTick();  // power-on
+    struct Step {
+        Qt::Key key;
+        int position;
+    };
+    const Step steps[] = {
+        {Qt::Key_Home, 5},        {Qt::Key_PageUp, 1005},  {Qt::Key_Up, 1105},     {Qt::Key_Up, 1205},
+        {Qt::Key_Down, 1105},     {Qt::Key_PageDown, 105}, {Qt::Key_PageDown, -895}, {Qt::Key_Home, 5},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(window.get(), step.key);
+        EXPECT_EQ(host->SliderPosition(), step.position);
+        EXPECT_EQ(window->Slider()->value(), step.position);
+        const float newtons = SliderPositionNewtons(step.position);
+        EXPECT_EQ(window->ForceLabel()->text(), QStringLiteral("%1 N").arg(static_cast<double>(newtons), 0, 'f', 2));
+        window->RunTimerTick();
+        EXPECT_EQ(g_force.current, newtons) << step.position;
+    }
+    EXPECT_EQ(window->ForceLabel()->text(), "0.00 N");
+
+    // The wheel turned away from the user pushes the force up.
+    const int before = host->SliderPosition();
+    const QPoint centre = window->Slider()->rect().center();
+    QWheelEvent wheel(centre, window->Slider()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->Slider(), &wheel);
+    EXPECT_GT(host->SliderPosition(), before);
+    EXPECT_EQ(host->SliderPosition(), window->Slider()->value());
+    EXPECT_NE(window->ForceLabel()->text(), "0.00 N");
+}
+
+TEST_F(WindowTest, CapacityListAppliesTheChosenRowAlsoWhenUnchanged) {
+    ShowUnscaled();
+    const int rows[] = {0, 3, 7, 7, 5};
+    for (int row : rows) {
+        SCOPED_TRACE(row);
+        // As a power-on that moved the cell row away from the list's row.
+        g_cell_id = (row + 3) % 8;
+        g_tension_factor = 0.0f;
+        g_compression_factor = 0.0f;
+        host->log.clear();
+        ChooseInPopup(window->CapacityList(), row);
+        EXPECT_EQ(g_cell_id, row);
+        EXPECT_EQ(g_tension_factor, NewtonsPerCountTable[row]);
+        EXPECT_EQ(g_compression_factor, NewtonsPerCountTable[row]);
+        EXPECT_EQ(host->log.rfind("cur_sel:" + std::to_string(row) + ",range:", 0), 0u) << host->log;
+        EXPECT_EQ(window->CapacityList()->currentIndex(), row);
+    }
+    // The force shown follows the row's factors and resolution (0.001 N).
+    ChooseInPopup(window->CapacityList(), 0);
+    EXPECT_EQ(window->ForceLabel()->text(),
+              QStringLiteral("%1 N").arg(static_cast<double>(SliderPositionNewtons(host->SliderPosition())), 0, 'f', 3));
+}
+
+TEST_F(WindowTest, ModelListSetsTheModel) {
+    ShowUnscaled();
+    ChooseInPopup(window->ModelList(), 1);
+    EXPECT_EQ(model, 1);
+    ChooseInPopup(window->ModelList(), 0);
+    EXPECT_EQ(model, 0);
+    ChooseInPopup(window->ModelList(), 1);
+    EXPECT_EQ(model, 1);
+}
+
+TEST_F(WindowTest, AListWithTheFocusTakesTheArrowKeys) {
+    ShowUnscaled();
+    window->CapacityList()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->CapacityList(), Qt::Key_Down);
+    EXPECT_EQ(window->CapacityList()->currentIndex(), 6);
+    EXPECT_EQ(g_cell_id, 6);
+    EXPECT_EQ(host->SliderPosition(), -1258);
+    // Clicking the picture gives the keyboard back to the gauge.
+    QTest::mouseClick(window->View(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    EXPECT_EQ(host->SliderPosition(), 5);
+}
+
+TEST_F(WindowTest, TimerTickShowsWhatTheFirmwareDrew) {
+    ShowUnscaled();
+    const int paintsBefore = window->View()->PaintCount();
+    window->RunTimerTick();  // power-on clears the display for the splash
+    const QRgb shown = window->View()->Image().pixel(platform::kDisplayLeft + 5, platform::kDisplayTop + 5);
+    EXPECT_EQ(shown & 0xFFFFFF, host->Face()[(platform::kDisplayTop + 5) * platform::kFaceWidth + platform::kDisplayLeft + 5]);
+    EXPECT_NE(shown & 0xFFFFFF, host->PictureOwnPixel(platform::kDisplayLeft + 5, platform::kDisplayTop + 5));
+    // The splash was painted while the firmware held its thread.
+    EXPECT_GT(window->View()->PaintCount(), paintsBefore);
+
+    // Present paints a change at once.
+    host->FillFaceRect(platform::kDisplayLeft, platform::kDisplayTop, 10, 10, 0xFF0000);
+    EXPECT_TRUE(window->View()->HasPendingChanges());
+    const int paints = window->View()->PaintCount();
+    host->Present();
+    EXPECT_FALSE(window->View()->HasPendingChanges());
+    EXPECT_GT(window->View()->PaintCount(), paints);
+    EXPECT_EQ(window->View()->Image().pixel(platform::kDisplayLeft, platform::kDisplayTop), qRgb(255, 0, 0));
+}
+
+TEST_F(WindowTest, SavesTheDisplayAndThePictureAsPng) {
+    window->RunTimerTick();
+    host->FillFaceRect(platform::kDisplayLeft + 10, platform::kDisplayTop + 20, 30, 40, 0x123456);
+    const std::string displayPath = dir + "/display.png";
+    const std::string facePath = dir + "/face.png";
+    ASSERT_TRUE(window->SaveDisplayPng(QString::fromStdString(displayPath)));
+    ASSERT_TRUE(window->SaveFacePng(QString::fromStdString(facePath)));
+    std::vector<uint32_t> pixels;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(gzhost::ReadPng(displayPath, pixels, w, h));
+    EXPECT_EQ(w, platform::kDisplayWidth);
+    EXPECT_EQ(h, platform::kDisplayHeight);
+    EXPECT_EQ(pixels, host->DisplayPixels());
+    ASSERT_TRUE(gzhost::ReadPng(facePath, pixels, w, h));
+    EXPECT_EQ(pixels, host->Face());
+    EXPECT_FALSE(window->SaveDisplayPng(QString::fromStdString(dir + "/no/such/dir/x.png")));
+}
+
+TEST_F(WindowTest, FitsTheAvailableScreenArea) {
+    struct Fit {
+        QSize available;
+        double minScale;
+        double maxScale;
+    };
+    const Fit fits[] = {
+        {{1366, 738}, 0.6, 0.75},  // a laptop with a panel
+        {{1024, 560}, 0.45, 0.6},
+        {{2560, 1400}, 1.0, 1.0},  // never larger than the picture
+    };
+    for (const Fit& fit : fits) {
+        window->FitTo(fit.available);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::processEvents();
+        SCOPED_TRACE(fit.available.height());
+        // Room is left for the window manager's title bar.
+        EXPECT_LE(window->height() + 30, fit.available.height());
+        EXPECT_LE(window->width(), fit.available.width());
+        EXPECT_GE(window->View()->Scale(), fit.minScale);
+        EXPECT_LE(window->View()->Scale(), fit.maxScale);
+    }
+}
+
+struct CloseCase {
+    const char* name;
+    void (*close)(gzhost::GaugeWindow&);
+};
+
+class WindowClose : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(WindowClose, ClosesAndWritesTheConfigurationInFixedOrder) {
+    ShowUnscaled();
+    g_unit = kUnitLbf;
+    gzhost::g_force_fs_nominal = 250.0f;
+    GetParam().close(*window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_EQ(ReadFile(dir + "/Rezidudu.ini"),
+              "[Config]\nUnit=1\n\n[Cell]\nForceFullScaleNominal=250\nNominalUnit=1\nFullScaleMvPerVolt=1.98176\n"
+              "ZeroMvPerVolt=0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowClose,
+    ::testing::Values(CloseCase{"Escape", [](gzhost::GaugeWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+                      CloseCase{"CloseBox", [](gzhost::GaugeWindow& w) { w.close(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gztest

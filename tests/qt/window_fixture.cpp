@@ -1,0 +1,64 @@
+#include "window_fixture.h"
+
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "firmware/runtime/main_loop.h"
+#include "host/config/config_file.h"
+#include "host/qt/face_view.h"
+#include "platform/platform.h"
+
+namespace gztest {
+
+void WindowTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gzqt.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    gzhost::HostOptions options;
+    options.dataDir = dir;
+    options.programDir = dir;
+    host = std::make_unique<VirtualClockWindowHost>(options);
+    platform::SetHost(host.get());
+    ResetFirmware();
+    gzhost::ResetHostConfig();
+    window = std::make_unique<gzhost::GaugeWindow>(*host);
+    window->SetTicking(false);
+}
+
+void WindowTest::TearDown() {
+    window.reset();
+    platform::SetHost(nullptr);
+    host.reset();
+    gzhost::ResetHostConfig();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void WindowTest::ShowUnscaled() {
+    window->View()->SetPreferredScale(1.0);
+    window->resize(window->sizeHint());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_DOUBLE_EQ(window->View()->Scale(), 1.0);
+}
+
+void WindowTest::PressAt(platform::ClientPoint p) {
+    QTest::mousePress(window->View(), Qt::LeftButton, Qt::NoModifier, window->View()->ClientToWidget(p));
+}
+
+void WindowTest::ReleaseAt(platform::ClientPoint p) {
+    QTest::mouseRelease(window->View(), Qt::LeftButton, Qt::NoModifier, window->View()->ClientToWidget(p));
+}
+
+std::string WindowTest::ReadFile(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace gztest

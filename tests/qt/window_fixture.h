@@ -1,0 +1,58 @@
+// A window on a virtual clock, with the log and message boxes captured, in a
+// fresh temporary program and data directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/qt/gauge_window.h"
+#include "host/qt/window_host.h"
+
+namespace gztest {
+
+class VirtualClockWindowHost : public gzhost::WindowHost {
+public:
+    explicit VirtualClockWindowHost(const gzhost::HostOptions& options) : WindowHost(options) {}
+
+    uint32_t TickCountMs() override { return now; }
+    void SleepMs(uint32_t ms) override {
+        Present();
+        now += ms;
+    }
+    void LogWrite(const char* text) override { log += text; }
+    void LogWrite(const char16_t* text) override {
+        for (const char16_t* p = text; *p; ++p) log += static_cast<char>(*p < 0x80 ? *p : '?');
+    }
+    void ErrorLine(const char* text) override { errors.push_back(text); }
+    // No modal box in an unattended test.
+    void MessageBox(const char* text, const char* caption) override {
+        messages.push_back(std::string(caption) + ": " + text);
+    }
+
+    uint32_t now = 0;
+    std::string log;
+    std::vector<std::string> errors;
+    std::vector<std::string> messages;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Shows the window at the picture's own size (scale 1).
+    void ShowUnscaled();
+    // Presses (and keeps down) the left button at a client point.
+    void PressAt(platform::ClientPoint p);
+    void ReleaseAt(platform::ClientPoint p);
+    std::string ReadFile(const std::string& path) const;
+
+    std::string dir;
+    std::unique_ptr<VirtualClockWindowHost> host;
+    std::unique_ptr<gzhost::GaugeWindow> window;
+};
+
+}  // namespace gztest

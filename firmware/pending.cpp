@@ -5,11 +5,6 @@
 #include "firmware/runtime/screen_hooks.h"
 #include "platform/platform.h"
 
-// --- menu navigation, editor, menu texts
-void MenuKey(uint8_t) {}
-void EditorKey(uint8_t) {}
-void EnterMenu() {}
-
 // --- data memory
 void memoryScreenKey(uint8_t) {}
 void updateMemoryScreen() {}
@@ -23,6 +18,7 @@ bool SendStandCommand(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
 void TakeStreamSnapshot() {}
 float SnapshotStandForce() { return 0.0f; }
 float SnapshotStandTravel() { return 0.0f; }
+void RestartStandLinkWatch() {}
 void drawStartStopSymbol() {}
 void StandStartStopAction() {}
 void StandReturnAction() {}
@@ -37,5 +33,6 @@ void drawSplash(int) {
         platform::host().SleepMs(3000 - (TickClockMs() - start));
     }
 }
+void showInfoScreen(int) {}
 void infoScreenKey(uint8_t) {}
 void updateInfoScreen() {}

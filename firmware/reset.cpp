@@ -5,8 +5,11 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
+#include "firmware/menu/editor.h"
+#include "firmware/menu/menu_nav.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
+#include "firmware/menu/settings_binding.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
@@ -25,6 +28,9 @@ void ResetFirmware() {
     ResetForceState();
     ResetMenuTableState();
     ResetMenuTextState();
+    ResetMenuNavState();
+    ResetEditorState();
+    ResetSettingsBindingState();
     ResetStartupFontState();
     ResetNumberFormatState();
     ResetDisplayFieldState();

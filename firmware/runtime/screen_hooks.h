@@ -33,6 +33,9 @@ void TakeStreamSnapshot();
 // The stand's force (N) and travel (mm) from the per-tick stream snapshot.
 float SnapshotStandForce();
 float SnapshotStandTravel();
+// lastStreamTick := now: the link supervision counts its 1000 ms afresh
+// (the menu calls it when it closes).
+void RestartStandLinkWatch();
 // The stand test soft keys: action 1172 start/stop with its symbol, 1173 return.
 void drawStartStopSymbol();
 void StandStartStopAction();
@@ -40,6 +43,8 @@ void StandReturnAction();
 
 // Info pages and the power-on splash.
 void drawSplash(int variant);
+// The info screen on page 1 (About) or 5 (Bluetooth Info), from the menu.
+void showInfoScreen(int page);
 void infoScreenKey(uint8_t keyCode);
 void updateInfoScreen();
 

@@ -1,5 +1,6 @@
 #include "host/common/state_extra.h"
 
+#include "firmware/menu/menu_nav.h"
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/main_screen.h"
 
@@ -9,9 +10,9 @@ void AddScreenState(Json& state) {
     // Until the menu, average mode and test screens exist they report their
     // program-start values.
     Json menu = Json::Object();
-    menu.Set("currentMenu", Json::Int(0));
-    menu.Set("highlightId", Json::Int(0));
-    menu.Set("passwordLocked", Json::Int(0));
+    menu.Set("currentMenu", Json::Int(currentMenu));
+    menu.Set("highlightId", Json::Int(highlightId));
+    menu.Set("passwordLocked", Json::Int(passwordLocked ? 1 : 0));
     state.Set("menu", menu);
     state.Set("average_state", Json::Int(AverageState));
     Json average = Json::Object();

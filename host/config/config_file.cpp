@@ -120,6 +120,7 @@ void FindConfigFile(const std::string& programPath) {
         LogPrintf("config: cannot use %s: %s\n", userDir.c_str(), ec ? ec.message().c_str() : "not writable");
         return;
     }
+    LogPrintf("config: %s is not writable, using %s\n", dir.c_str(), userDir.c_str());
     config_path = userDir + "/" + FileNameOf(config_path);
 }
 

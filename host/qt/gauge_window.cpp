@@ -94,6 +94,7 @@ GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent) : QMainWindow(parent
                          "Keyboard: A or \u2190 left, S or Enter middle (hold 3 s: power off),\n"
                          "D or \u2192 right, Space bottom; a key stays pressed while held."));
     view_->setFocusPolicy(Qt::StrongFocus);
+    view_->setAccessibleName(tr("Gauge"));
     host_.Attach(view_, this);
 
     auto* central = new QWidget(this);
@@ -167,6 +168,7 @@ QWidget* GaugeWindow::BuildControls() {
     auto* forceTitle = new QLabel(tr("Force"), panel);
     slider_ = new QSlider(Qt::Vertical, panel);
     slider_->setTickPosition(QSlider::NoTicks);
+    slider_->setAccessibleName(tr("Force"));
     slider_->setSingleStep(kSliderStep);
     slider_->setToolTip(tr("Force on the load cell: drag, mouse wheel,\n"
                            "\u2191/\u2193 step, PgUp/PgDn large step, Home zero force"));

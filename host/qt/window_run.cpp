@@ -50,6 +50,12 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
     std::string scriptName;
     if (!options.scriptPath.empty() && !LoadScenario(options.scriptPath, commands, scriptName)) return 2;
 
+    // Without a display Qt would abort with a message about plugins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::cerr << "gzsim: no display to open the window on (DISPLAY is not set); use --headless\n";
+        return 2;
+    }
     QApplication app(argc, argv);
     // Qt takes the user's locale for the C library too; the firmware's
     // numbers (display, transmitted lines, log) are always written with a

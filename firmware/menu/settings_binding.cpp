@@ -39,6 +39,22 @@ constexpr uint8_t kFieldPalette = 1;
 
 constexpr int32_t kTextFieldChars = 7;
 
+// The value types edited with the number editor.
+bool IsNumberType(ValueType t) {
+    switch (t) {
+        case ValueType::Hertz:
+        case ValueType::Force:
+        case ValueType::Speed:
+        case ValueType::Distance:
+        case ValueType::Seconds:
+        case ValueType::Percent:
+        case ValueType::Mass:
+        case ValueType::StaticCof:
+        case ValueType::KineticCof: return true;
+        default: return false;
+    }
+}
+
 // The choice id that shows a 1/0 option field.
 uint32_t OnOff(uint8_t flag, uint32_t on, uint32_t off) { return flag != 0 ? on : off; }
 
@@ -207,18 +223,10 @@ uint32_t BacklightChoice(int32_t level) {
 void ApplyRow(int32_t rowIndex) {
     if (rowIndex < 0 || rowIndex >= kMenuRowCount) return;
     const MenuEntry& row = MenuTable[rowIndex];
-    switch (row.valueType) {
-        case ValueType::Choice: ApplyChoice(row.parent, row.id); break;
-        case ValueType::Hertz:
-        case ValueType::Force:
-        case ValueType::Speed:
-        case ValueType::Distance:
-        case ValueType::Seconds:
-        case ValueType::Percent:
-        case ValueType::Mass:
-        case ValueType::StaticCof:
-        case ValueType::KineticCof: SetNumericSetting(row.id, editedValue); break;
-        default: break;
+    if (row.valueType == ValueType::Choice) {
+        ApplyChoice(row.parent, row.id);
+    } else if (IsNumberType(row.valueType)) {
+        SetNumericSetting(row.id, editedValue);
     }
 }
 
@@ -441,20 +449,8 @@ bool StartValueEdit(int32_t rowIndex) {
     const float resU = CapacityTable[row][kResolutionColumn + column];
     const float v = GetNumericSetting(r.id);
 
-    switch (r.valueType) {
-        case ValueType::Hertz:
-        case ValueType::Force:
-        case ValueType::Speed:
-        case ValueType::Distance:
-        case ValueType::Seconds:
-        case ValueType::Percent:
-        case ValueType::Mass:
-        case ValueType::StaticCof:
-        case ValueType::KineticCof:
-        case ValueType::NameText:
-        case ValueType::FactorText: break;
-        default: return false;  // shown as "ERR", nothing to edit
-    }
+    const bool text = r.valueType == ValueType::NameText || r.valueType == ValueType::FactorText;
+    if (!text && !IsNumberType(r.valueType)) return false;  // shown as "ERR", nothing to edit
 
     editValueType = static_cast<uint32_t>(r.valueType);
     ShowEditorTitle();

@@ -20,14 +20,16 @@ protected:
         Run(100);        // power-on, then the main screen
         ASSERT_EQ(ScreenState, kScreenMain);
     }
-    void Click(int key) {
+    // Holds the key down for ms, then lets it go.
+    void Press(int key, uint32_t ms) {
         const KeyRegion& r = kKeyRegions[key];
         host->SetCursor(r.x + r.width / 2, r.y + r.height / 2);
         host->SetButton(true);
-        Run(100);
+        Run(ms);
         host->SetButton(false);
         Run(50);
     }
+    void Click(int key) { Press(key, 100); }
     void Clicks(int key, int times) {
         for (int i = 0; i < times; ++i) Click(key);
     }
@@ -70,12 +72,7 @@ TEST_F(MenuWalkTest, ChoicesReachTheFileWhenTheMenuIsLeftFromTheTop) {
 
 TEST_F(MenuWalkTest, HeldKeysDoNotRepeatInTheMenu) {
     Click(kKeyMiddle);
-    const KeyRegion& down = kKeyRegions[kKeyBottom];
-    host->SetCursor(down.x + down.width / 2, down.y + down.height / 2);
-    host->SetButton(true);
-    Run(2000);
-    host->SetButton(false);
-    Run(50);
+    Press(kKeyBottom, 2000);
     EXPECT_EQ(highlightId, 1001u) << "one press, one step";
     EXPECT_EQ(device_off, 0);
 }

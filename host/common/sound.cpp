@@ -23,6 +23,8 @@ namespace {
 class SdlPlayer {
 public:
     bool Open(const std::string& wavPath) {
+        // Leave SIGINT and SIGTERM to the program: SDL would swallow them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error_ = std::string("no audio device (") + SDL_GetError() + "), sounds are silent\n";
             return false;

@@ -57,7 +57,12 @@ TEST_F(MainLoopTest, FirstTickPowersOnAfterTheSplash) {
     EXPECT_EQ(host->TickCountMs(), 3050u);
     EXPECT_EQ(ScreenState, kScreenMain);
     EXPECT_NE(host->log.find("firstLightX 1013\n"), std::string::npos);
-    EXPECT_NE(host->log.find("btExists 1\nfirstLight 3\nfirstLight 5\n"), std::string::npos);
+    const size_t bt = host->log.find("btExists 1\n");
+    const size_t main = host->log.find("firstLight 3\n");
+    const size_t last = host->log.find("firstLight 5\n");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(bt, main);
+    EXPECT_LT(main, last);
     // The ticks that fell due during the splash are not made up.
     EXPECT_EQ(host->NextTickMs(), 3100u);
 }

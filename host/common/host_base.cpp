@@ -26,19 +26,6 @@ std::FILE* OpenOutput(const std::string& path, std::FILE* dash) {
     return f;
 }
 
-void AppendUtf8(std::string& out, char16_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A stand-in face when the generated picture is missing: a dark housing with
 // a lighter bezel, so the display and its probe points still have colours of
 // the picture's own.
@@ -59,6 +46,24 @@ std::vector<uint32_t> PlainFace() {
 }
 
 }  // namespace
+
+std::string Utf16ToUtf8(const char16_t* text, size_t capacity) {
+    std::string out;
+    for (size_t i = 0; i < capacity && text[i] != 0; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
 std::string ExecutableDir() {
     std::error_code ec;
@@ -165,9 +170,7 @@ void HostBase::LogWrite(const char* text) {
 void HostBase::LogWrite(const char16_t* text) {
     gzlog::TheLogChannel().Write(text);
     if (logFile_ != nullptr) {
-        std::string utf8;
-        for (const char16_t* p = text; *p != 0; ++p) AppendUtf8(utf8, *p);
-        std::fputs(utf8.c_str(), logFile_);
+        std::fputs(Utf16ToUtf8(text).c_str(), logFile_);
         std::fflush(logFile_);
     }
 }
@@ -255,6 +258,22 @@ void HostBase::DataOutput(const char* text) {
         std::fwrite(text, 1, std::strlen(text), dataOutFile_);
         std::fflush(dataOutFile_);
     }
+    pendingLine_ += text;
+    size_t end;
+    while ((end = pendingLine_.find_first_of("\r\n")) != std::string::npos) {
+        if (end > 0) transmitted_.push_back(pendingLine_.substr(0, end));
+        pendingLine_.erase(0, end + 1);
+    }
+}
+
+bool HostBase::TakeLineWith(const std::string& text) {
+    for (; linesSeen_ < transmitted_.size(); ++linesSeen_) {
+        if (transmitted_[linesSeen_].find(text) != std::string::npos) {
+            ++linesSeen_;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace gzhost

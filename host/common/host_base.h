@@ -52,6 +52,13 @@ public:
     // Counts pixel writes into the display, for tests and benchmarks.
     uint64_t PixelWrites() const { return pixelWrites_; }
 
+    // Every line the gauge transmitted, in order (a line may arrive in
+    // pieces; it counts once its end has come).
+    const std::vector<std::string>& Transmitted() const { return transmitted_; }
+    // True when a line not looked at before contains text; each line is
+    // matched once.
+    bool TakeLineWith(const std::string& text);
+
     const HostOptions& Options() const { return options_; }
     std::string DataPath(const char* name) const;
 
@@ -68,11 +75,17 @@ private:
     uint64_t pixelWrites_ = 0;
     std::FILE* logFile_ = nullptr;
     std::FILE* dataOutFile_ = nullptr;
+    std::vector<std::string> transmitted_;
+    size_t linesSeen_ = 0;
+    std::string pendingLine_;
 };
 
 // Loads the face picture (generated asset) or, when it cannot be found, a
 // plain stand-in of the right size, so that the simulator always starts.
 std::vector<uint32_t> LoadFacePicture(const HostOptions& options);
+
+// UTF-16 text up to its first 0 or its capacity, as UTF-8.
+std::string Utf16ToUtf8(const char16_t* text, size_t capacity = SIZE_MAX);
 
 // Directory of the running executable.
 std::string ExecutableDir();

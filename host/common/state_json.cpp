@@ -6,6 +6,7 @@
 #include "firmware/measure/force.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/settings.h"
+#include "host/common/host_base.h"
 #include "host/common/state_extra.h"
 
 namespace gzhost {
@@ -14,23 +15,7 @@ namespace {
 
 // Fixed-size UTF-16 fields of the settings record, up to their first 0 or
 // their end (a crafted file need not terminate them).
-std::string Utf8(const char16_t* text, size_t capacity) {
-    std::string out;
-    for (size_t i = 0; i < capacity && text[i] != 0; ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Utf8(const char16_t* text, size_t capacity) { return Utf16ToUtf8(text, capacity); }
 
 Json MemoryRecordJson(const MemoryRecord& r) {
     Json j = Json::Object();

@@ -12,17 +12,6 @@ void HeadlessHost::SetSlider(int32_t p) {
     slider_ = p < kSliderMin ? kSliderMin : (p > kSliderMax ? kSliderMax : p);
 }
 
-void HeadlessHost::DataOutput(const char* text) {
-    HostBase::DataOutput(text);
-    // Keep whole lines for wait-line; a line may arrive in pieces.
-    pending_ += text;
-    size_t nl;
-    while ((nl = pending_.find_first_of("\r\n")) != std::string::npos) {
-        if (nl > 0) transmitted_.push_back(pending_.substr(0, nl));
-        pending_.erase(0, nl + 1);
-    }
-}
-
 void HeadlessHost::RunTimerTick() {
     CheckDisplayLost();
     DeviceTimerTick();
@@ -39,15 +28,7 @@ void HeadlessHost::Advance(uint32_t ms) {
 }
 
 bool HeadlessHost::AdvanceUntilLine(const std::string& text, uint32_t ms) {
-    const auto found = [&] {
-        for (; linesSeen_ < transmitted_.size(); ++linesSeen_) {
-            if (transmitted_[linesSeen_].find(text) != std::string::npos) {
-                ++linesSeen_;
-                return true;
-            }
-        }
-        return false;
-    };
+    const auto found = [&] { return TakeLineWith(text); };
     if (found()) return true;
     const uint32_t target = now_ + ms;
     while (static_cast<int32_t>(target - nextTick_) >= 0) {

@@ -18,7 +18,6 @@ public:
     platform::ClientPoint CursorClientPos() override { return cursor_; }
     bool LeftButtonDown() override { return button_; }
     int32_t SliderPosition() override { return slider_; }
-    void DataOutput(const char* text) override;
 
     // Advances the clock by ms, running every 50 ms timer tick that falls
     // due: the first at 50 ms, then on the 50 ms grid; a tick that overruns
@@ -35,8 +34,6 @@ public:
     void SetSlider(int32_t p);
     int32_t Slider() const { return slider_; }
     uint32_t NextTickMs() const { return nextTick_; }
-    // Every line the gauge transmitted, in order.
-    const std::vector<std::string>& Transmitted() const { return transmitted_; }
 
 private:
     uint32_t now_ = 0;
@@ -44,9 +41,6 @@ private:
     platform::ClientPoint cursor_{0, 0};
     bool button_ = false;
     int32_t slider_;
-    std::vector<std::string> transmitted_;
-    size_t linesSeen_ = 0;
-    std::string pending_;
 };
 
 }  // namespace gzhost

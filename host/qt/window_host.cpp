@@ -42,17 +42,6 @@ void WindowHost::MessageBox(const char* text, const char* caption) {
     QMessageBox::warning(window_, QString::fromUtf8(caption), QString::fromUtf8(text));
 }
 
-void WindowHost::DataOutput(const char* text) {
-    HostBase::DataOutput(text);
-    // Whole lines for wait-line; a line may arrive in pieces.
-    pending_ += text;
-    size_t nl;
-    while ((nl = pending_.find_first_of("\r\n")) != std::string::npos) {
-        if (nl > 0) transmitted_.push_back(pending_.substr(0, nl));
-        pending_.erase(0, nl + 1);
-    }
-}
-
 void WindowHost::Attach(FaceView* view, QWidget* window) {
     view_ = view;
     window_ = window;
@@ -71,16 +60,6 @@ void WindowHost::SetKeyboardKey(int keyIndex) { keyboardKey_ = (keyIndex >= 0 &&
 
 void WindowHost::SetSlider(int32_t position) {
     slider_ = position < kSliderMin ? kSliderMin : (position > kSliderMax ? kSliderMax : position);
-}
-
-bool WindowHost::TakeLineWith(const std::string& text) {
-    for (; linesSeen_ < transmitted_.size(); ++linesSeen_) {
-        if (transmitted_[linesSeen_].find(text) != std::string::npos) {
-            ++linesSeen_;
-            return true;
-        }
-    }
-    return false;
 }
 
 void WindowHost::FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -28,7 +28,6 @@ public:
     bool LeftButtonDown() override;
     int32_t SliderPosition() override { return slider_; }
     void MessageBox(const char* text, const char* caption) override;
-    void DataOutput(const char* text) override;
 
     // The view that shows the face, and the window that owns message boxes.
     void Attach(FaceView* view, QWidget* window);
@@ -43,10 +42,6 @@ public:
     int KeyboardKey() const { return keyboardKey_; }
     void SetSlider(int32_t position);
 
-    // Every transmitted line, in order, and how many a wait has looked at.
-    const std::vector<std::string>& Transmitted() const { return transmitted_; }
-    // True when a line not looked at before contains text.
-    bool TakeLineWith(const std::string& text);
 
 private:
     void FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) override;
@@ -58,9 +53,6 @@ private:
     bool mouseDown_ = false;
     int keyboardKey_ = -1;
     int32_t slider_;
-    std::vector<std::string> transmitted_;
-    size_t linesSeen_ = 0;
-    std::string pending_;
 };
 
 }  // namespace gzhost

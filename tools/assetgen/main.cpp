@@ -1,7 +1,7 @@
 // gzassetgen: writes the simulator's generated data files from the sources
 // in assets/ and a TrueType face:
 //   vngzmv1.bin      texts of every language and fonts 0..3
-//   specimen.png     every glyph and every text as the gauge draws them
+//   type_sheet.png     every glyph and every text as the gauge draws them
 //   face.png         the picture of the gauge front
 //   GzmTone.wav      the tone of every sound
 //   font20_60p.bin   a small start-up font file
@@ -18,7 +18,7 @@
 #include "menu_file.h"
 #include "png_out.h"
 #include "sample_font.h"
-#include "specimen.h"
+#include "type_sheet.h"
 #include "text_source.h"
 #include "tone.h"
 
@@ -113,7 +113,7 @@ int Run(const Options& opt) {
     const std::vector<uint8_t> menuFile = BuildMenuTextFile(languages, fonts);
     std::vector<Font> parsedFonts;
     CheckRoundTrip(menuFile, languages, fonts, parsedFonts);
-    const GreyImage specimen = DrawSpecimen(languages, parsedFonts);
+    const GreyImage sheet = DrawTypeSheet(languages, parsedFonts);
     const RgbImage face = DrawFace(opt.assets + "/face/face.txt", regularPath, boldPath);
     const std::vector<uint8_t> tone = BuildToneWav(ToneSpec{});
     const std::vector<uint8_t> startupFont = BuildSampleFont(regular, bold);
@@ -122,8 +122,8 @@ int Run(const Options& opt) {
     // source leaves the committed files as they were.
     WriteFile(out + "/vngzmv1.bin", menuFile);
     std::printf("vngzmv1.bin: %zu bytes, %zu languages, %zu fonts\n", menuFile.size(), languages.size(), fonts.size());
-    WriteGreyPng(out + "/specimen.png", specimen.width, specimen.height, specimen.pixels);
-    std::printf("specimen.png: %d x %d\n", specimen.width, specimen.height);
+    WriteGreyPng(out + "/type_sheet.png", sheet.width, sheet.height, sheet.pixels);
+    std::printf("type_sheet.png: %d x %d\n", sheet.width, sheet.height);
     WriteRgbPng(out + "/face.png", face.width, face.height, face.rgb);
     std::printf("face.png: %d x %d\n", face.width, face.height);
     WriteFile(out + "/GzmTone.wav", tone);

@@ -1,4 +1,4 @@
-#include "specimen.h"
+#include "type_sheet.h"
 
 #include <algorithm>
 #include <string>
@@ -110,7 +110,7 @@ std::vector<std::u16string> FieldSamples() {
 
 }  // namespace
 
-GreyImage DrawSpecimen(const std::vector<LanguageTexts>& languages, const std::vector<Font>& fonts) {
+GreyImage DrawTypeSheet(const std::vector<LanguageTexts>& languages, const std::vector<Font>& fonts) {
     const int width = std::max<int>(1600, kMargin * 2 + static_cast<int>(languages.size()) * kColumnWidth);
     Page page(width);
     const Font* label = FontById(fonts, 0);

@@ -17,6 +17,6 @@ struct GreyImage {
     std::vector<uint8_t> pixels;
 };
 
-GreyImage DrawSpecimen(const std::vector<LanguageTexts>& languages, const std::vector<Font>& fonts);
+GreyImage DrawTypeSheet(const std::vector<LanguageTexts>& languages, const std::vector<Font>& fonts);
 
 }  // namespace assetgen

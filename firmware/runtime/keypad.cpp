@@ -64,68 +64,55 @@ uint8_t SideKey(int bit, bool down, uint32_t now, uint8_t press, uint8_t release
     }
 }
 
-uint8_t MiddleKey(bool down, uint32_t now) {
-    uint8_t& state = key_state[kKeyMiddle];
-    switch (state) {
-        case Idle:
-            if (!down) return 0;
-            state = Pressed;
-            hold_due_ms = now + 500;
-            off_due_ms = now + 3000;
-            KeyClick();
-            return 4;
-        case Pressed:
-            if (!down) {
-                state = Idle;
-                return 5;
-            }
-            if (now > hold_due_ms) {
-                state = Held;
-                return 6;
-            }
-            return 0;
-        case Held:
-            if (!down) {
-                state = Idle;
-                return 5;
-            }
-            if (!modal_screen_open && !display_flip_active && now > off_due_ms) PowerOff();
-            return 6;
-        default:
-            state = Idle;
-            return 0;
-    }
+// The keys that can switch the gauge off when held: the middle key with the
+// display normal, the bottom key with it flipped (it is then the physical
+// middle key). The bottom key's power-off hold starts when it becomes held.
+struct PowerKey {
+    int bit;
+    uint8_t press;
+    uint8_t release;
+    uint8_t held;
+    bool rearmWhenHeld;
+    bool powersOffWhenFlipped;
+};
+
+constexpr PowerKey kMiddlePowerKey{kKeyMiddle, 4, 5, 6, false, false};
+constexpr PowerKey kBottomPowerKey{kKeyBottom, 10, 11, 12, true, true};
+
+void ArmHoldTimers(uint32_t now) {
+    hold_due_ms = now + 500;
+    off_due_ms = now + 3000;
 }
 
-uint8_t BottomKey(bool down, uint32_t now) {
-    uint8_t& state = key_state[kKeyBottom];
+uint8_t PowerCapableKey(const PowerKey& key, bool down, uint32_t now) {
+    uint8_t& state = key_state[key.bit];
     switch (state) {
         case Idle:
             if (!down) return 0;
             state = Pressed;
-            hold_due_ms = now + 500;
-            off_due_ms = now + 3000;
+            ArmHoldTimers(now);
             KeyClick();
-            return 10;
+            return key.press;
         case Pressed:
             if (!down) {
                 state = Idle;
-                return 11;
+                return key.release;
             }
             if (now > hold_due_ms) {
                 state = Held;
-                hold_due_ms = now + 500;
-                off_due_ms = now + 3000;
-                return 12;
+                if (key.rearmWhenHeld) ArmHoldTimers(now);
+                return key.held;
             }
             return 0;
         case Held:
             if (!down) {
                 state = Idle;
-                return 11;
+                return key.release;
             }
-            if (!modal_screen_open && display_flip_active && now > off_due_ms) PowerOff();
-            return 12;
+            if (!modal_screen_open && (display_flip_active != 0) == key.powersOffWhenFlipped && now > off_due_ms) {
+                PowerOff();
+            }
+            return key.held;
         default:
             state = Idle;
             return 0;
@@ -157,9 +144,9 @@ uint8_t ReadKeyEvent() {
     if (display_flip_active && menu_open) port = RemapFlippedKeys(port);
     const uint32_t now = TickClockMs();
     if (uint8_t e = SideKey(kKeyRight, Down(port, kKeyRight), now, 1, 2, 3)) return e;
-    if (uint8_t e = MiddleKey(Down(port, kKeyMiddle), now)) return e;
+    if (uint8_t e = PowerCapableKey(kMiddlePowerKey, Down(port, kKeyMiddle), now)) return e;
     if (uint8_t e = SideKey(kKeyLeft, Down(port, kKeyLeft), now, 7, 8, 9)) return e;
-    if (uint8_t e = BottomKey(Down(port, kKeyBottom), now)) return e;
+    if (uint8_t e = PowerCapableKey(kBottomPowerKey, Down(port, kKeyBottom), now)) return e;
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "host/common/named_events.h"
 #include "host/common/png_io.h"
 #include "host/log/log_channel.h"
+#include "host/log/log_text.h"
 
 namespace gzhost {
 
@@ -48,21 +49,9 @@ std::vector<uint32_t> PlainFace() {
 }  // namespace
 
 std::string Utf16ToUtf8(const char16_t* text, size_t capacity) {
-    std::string out;
-    for (size_t i = 0; i < capacity && text[i] != 0; ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    size_t length = 0;
+    while (length < capacity && text[length] != 0) ++length;
+    return gzlog::ToUtf8(std::u16string_view(text, length));
 }
 
 std::string ExecutableDir() {

@@ -13,10 +13,6 @@ namespace gzhost {
 
 namespace {
 
-// Fixed-size UTF-16 fields of the settings record, up to their first 0 or
-// their end (a crafted file need not terminate them).
-std::string Utf8(const char16_t* text, size_t capacity) { return Utf16ToUtf8(text, capacity); }
-
 Json MemoryRecordJson(const MemoryRecord& r) {
     Json j = Json::Object();
     j.Set("firstValue", Json::Float(r.firstValue));
@@ -30,9 +26,11 @@ Json SettingsJson() {
     Json j = Json::Object();
 #define GZ_INT(f) j.Set(#f, Json::Int(s.f))
 #define GZ_FLOAT(f) j.Set(#f, Json::Float(s.f))
+    // Fixed-size texts end at their first 0 or their field's end: a crafted
+    // file need not terminate them.
     GZ_INT(format_version);
     GZ_INT(unit);
-    j.Set("user_unit_name", Json::String(Utf8(s.user_unit_name, 4)));
+    j.Set("user_unit_name", Json::String(Utf16ToUtf8(s.user_unit_name, 4)));
     GZ_FLOAT(user_unit_factor);
     GZ_INT(mode);
     GZ_FLOAT(load_tolerance_high);
@@ -84,7 +82,7 @@ Json SettingsJson() {
     GZ_FLOAT(sled_mass);
     GZ_INT(cof_enabled);
     GZ_INT(user_distance_mm);
-    j.Set("user_factor_text", Json::String(Utf8(s.user_factor_text, 8)));
+    j.Set("user_factor_text", Json::String(Utf16ToUtf8(s.user_factor_text, 8)));
     GZ_FLOAT(user_resolution);
     GZ_FLOAT(dist_limit_1);
     GZ_FLOAT(dist_limit_2);

@@ -17,28 +17,23 @@ void HeadlessHost::RunTimerTick() {
     DeviceTimerTick();
 }
 
-void HeadlessHost::Advance(uint32_t ms) {
+bool HeadlessHost::RunTicksUntil(uint32_t ms, const std::function<bool()>& done) {
     const uint32_t target = now_ + ms;
     while (static_cast<int32_t>(target - nextTick_) >= 0) {
         now_ = nextTick_;
         RunTimerTick();
         nextTick_ = (now_ / 50 + 1) * 50;
-    }
-    if (static_cast<int32_t>(target - now_) > 0) now_ = target;
-}
-
-bool HeadlessHost::AdvanceUntilLine(const std::string& text, uint32_t ms) {
-    const auto found = [&] { return TakeLineWith(text); };
-    if (found()) return true;
-    const uint32_t target = now_ + ms;
-    while (static_cast<int32_t>(target - nextTick_) >= 0) {
-        now_ = nextTick_;
-        RunTimerTick();
-        nextTick_ = (now_ / 50 + 1) * 50;
-        if (found()) return true;
+        if (done && done()) return true;
     }
     if (static_cast<int32_t>(target - now_) > 0) now_ = target;
     return false;
+}
+
+void HeadlessHost::Advance(uint32_t ms) { RunTicksUntil(ms, nullptr); }
+
+bool HeadlessHost::AdvanceUntilLine(const std::string& text, uint32_t ms) {
+    const auto found = [&] { return TakeLineWith(text); };
+    return found() || RunTicksUntil(ms, found);
 }
 
 }  // namespace gzhost

@@ -2,6 +2,7 @@
 // asked to, with the mouse, slider and lists set by commands.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     uint32_t NextTickMs() const { return nextTick_; }
 
 private:
+    // Runs the ticks that fall due within ms, stopping early when done()
+    // says so after a tick; true when it stopped early.
+    bool RunTicksUntil(uint32_t ms, const std::function<bool()>& done);
+
     uint32_t now_ = 0;
     uint32_t nextTick_ = 50;
     platform::ClientPoint cursor_{0, 0};

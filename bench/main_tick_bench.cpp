@@ -9,6 +9,7 @@
 #include <string>
 
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
@@ -47,7 +48,7 @@ void RunTicks(benchmark::State& state, bool moving) {
     gzhost::HeadlessHost& host = gauge.Host();
     host.SetSlider(2000);
     host.Advance(100);
-    if (ScreenState != kScreenMain) state.SkipWithError("not on the main screen");
+    if (g_runtime.ScreenState != kScreenMain) state.SkipWithError("not on the main screen");
     const uint64_t writesBefore = host.PixelWrites();
     int32_t position = 2000;
     int32_t step = 37;

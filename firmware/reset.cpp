@@ -1,39 +1,22 @@
-// One reset that returns the whole firmware to its program-start state, so
-// that every test starts clean. Each subsystem adds its own reset here.
-#include "firmware/display/lcd.h"
-#include "firmware/display/startup_font.h"
-#include "firmware/measure/capacity_table.h"
-#include "firmware/measure/display_field.h"
-#include "firmware/measure/force.h"
-#include "firmware/menu/editor.h"
-#include "firmware/menu/menu_nav.h"
-#include "firmware/menu/menu_table.h"
-#include "firmware/menu/menu_text.h"
-#include "firmware/menu/settings_binding.h"
-#include "firmware/measure/number_format.h"
-#include "firmware/runtime/device_services.h"
-#include "firmware/runtime/keypad.h"
+// The firmware's state, one instance per subsystem, and the reset that gives
+// each subsystem a fresh one, so that every test starts clean.
+#include "firmware/display/display_state.h"
+#include "firmware/measure/measure_state.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/runtime/main_loop.h"
-#include "firmware/runtime/settings.h"
-#include "firmware/screens/average_mode.h"
-#include "firmware/screens/main_screen.h"
+#include "firmware/runtime/runtime_state.h"
+#include "firmware/screens/screens_state.h"
+
+RuntimeState g_runtime;
+DisplayState g_display;
+MeasureState g_measure;
+MenuState g_menu;
+ScreensState g_screens;
 
 void ResetFirmware() {
-    ResetMainLoopState();
-    ResetKeypadState();
-    ResetSettingsState();
-    ResetDeviceServicesState();
-    ResetLcdState();
-    ResetCapacityTable();
-    ResetForceState();
-    ResetMenuTableState();
-    ResetMenuTextState();
-    ResetMenuNavState();
-    ResetEditorState();
-    ResetSettingsBindingState();
-    ResetStartupFontState();
-    ResetNumberFormatState();
-    ResetDisplayFieldState();
-    ResetMainScreenState();
-    ResetAverageModeState();
+    g_runtime = RuntimeState{};
+    g_display = DisplayState{};
+    g_measure = MeasureState{};
+    g_menu = MenuState{};
+    g_screens = ScreensState{};
 }

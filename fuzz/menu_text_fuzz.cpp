@@ -4,24 +4,25 @@
 #include <cstdint>
 
 #include "firmware/display/text.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "fuzz/null_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gzfuzz::InstallNullHost();
-    ResetMenuTextState();
-    ResetMenuTableState();
+    g_menu.text = MenuTextState{};
     if (!LoadMenuTextImage(data, size)) return 0;
 
     for (int32_t language : {kLanguageEnglish, kLanguageDeutsch, 1152}) {
-        g_settings.language = language;
+        g_runtime.settings.language = language;
         InitMenuText();
-        for (const MenuEntry& row : MenuTable) {
-            GetText(row.textOffset);
-            if (const char16_t* text = GetTextIn(row.id, language)) {
+        for (int32_t row = 0; row < kMenuRowCount; ++row) {
+            RowText(row);
+            if (const char16_t* text = GetTextIn(MenuTable[row].id, language)) {
                 volatile char16_t sink = 0;
                 for (const char16_t* p = text; *p != 0; ++p) sink = *p;
                 (void)sink;

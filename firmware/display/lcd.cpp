@@ -1,11 +1,11 @@
 #include "firmware/display/lcd.h"
 
+#include "firmware/display/display_state.h"
 #include "firmware/display/text.h"
 #include "firmware/runtime/log.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"
-
-uint8_t g_lcd_flip = 0;
 
 namespace {
 
@@ -38,7 +38,7 @@ void LcdFillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t co
         LogPrintf("y + height%d\n", y + height);
         return;
     }
-    if (g_lcd_flip) {
+    if (g_display.g_lcd_flip) {
         x = kLcdWidth - (x + width);
         y = kLcdHeight - (y + height);
     }
@@ -55,7 +55,7 @@ void LcdFillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t co
 void LcdClear(uint8_t colour) { LcdFillRect(0, 0, kLcdWidth, kLcdHeight, colour); }
 
 void LcdPutPixel(int32_t x, int32_t y, uint32_t rgb) {
-    if (g_lcd_flip) {
+    if (g_display.g_lcd_flip) {
         x = kLcdWidth - 1 - x;
         y = kLcdHeight - 1 - y;
     }
@@ -63,7 +63,7 @@ void LcdPutPixel(int32_t x, int32_t y, uint32_t rgb) {
 }
 
 uint32_t LcdGetPixel(int32_t x, int32_t y) {
-    if (g_lcd_flip) {
+    if (g_display.g_lcd_flip) {
         x = kLcdWidth - 1 - x;
         y = kLcdHeight - 1 - y;
     }
@@ -96,7 +96,7 @@ void LcdTriangle(int32_t x, int32_t y, int32_t size, int32_t angle) {
 }
 
 void drawSoftkeyBar() {
-    if (display_flip_active) {
+    if (g_runtime.display_flip_active) {
         LcdHLine(0, 33, 320, kBlack);
         LcdVLine(106, 0, 33, kBlack);
         LcdVLine(213, 0, 33, kBlack);
@@ -110,7 +110,7 @@ void drawSoftkeyBar() {
 void clearSoftkeyCell(int32_t cellId) {
     const int32_t left = CellLeft(cellId);
     if (left < 0) return;
-    LcdFillRect(left, display_flip_active ? 0 : 208, 106, 32, kWhite);
+    LcdFillRect(left, g_runtime.display_flip_active ? 0 : 208, 106, 32, kWhite);
 }
 
 int32_t drawSoftkeyText(int32_t cellId, const char16_t* text, uint8_t fontId, uint8_t palette) {
@@ -119,12 +119,12 @@ int32_t drawSoftkeyText(int32_t cellId, const char16_t* text, uint8_t fontId, ui
     clearSoftkeyCell(cellId);
     const int32_t x = left + 53 - TextWidth(text, fontId) / 2;
     int32_t y = fontId != 0 ? 213 : 208;
-    if (display_flip_active) y -= 208;
+    if (g_runtime.display_flip_active) y -= 208;
     return DrawText(text, static_cast<int16_t>(x), static_cast<int16_t>(y), fontId, palette);
 }
 
 void drawBatteryOutline() {
-    const int32_t o = display_flip_active ? 35 : 0;
+    const int32_t o = g_runtime.display_flip_active ? 35 : 0;
     LcdHLine(33, 22 + o, 47, kBlack);
     LcdHLine(33, 37 + o, 47, kBlack);
     LcdVLine(79, 22 + o, 15, kBlack);
@@ -148,4 +148,3 @@ void CheckDisplayLost() {
     }
 }
 
-void ResetLcdState() { g_lcd_flip = 0; }

@@ -23,8 +23,6 @@ inline constexpr int32_t kSoftkeyLeft = 1141;
 inline constexpr int32_t kSoftkeyCentre = 31;
 inline constexpr int32_t kSoftkeyRight = 1142;
 
-extern uint8_t g_lcd_flip;
-
 // 0xRRGGBB of a colour code; codes above 7 read as black.
 uint32_t LcdColourRgb(uint8_t colour);
 
@@ -44,5 +42,3 @@ void drawBatteryOutline();
 
 // Runs PowerOn when the host's picture shows through the display area again.
 void CheckDisplayLost();
-
-void ResetLcdState();

@@ -4,14 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "firmware/display/display_state.h"
 #include "firmware/runtime/log.h"
-
-StartupGlyph g_startup_glyphs[kStartupGlyphMax];
-int32_t g_startup_glyph_count = 0;
-uint8_t g_glyph_pools[2][kGlyphPoolSize];
-uint32_t g_glyph_pool_used[2] = {0, 0};
-uint16_t g_startup_palette[255];
-uint8_t g_startup_palette_count = 0;
 
 namespace {
 
@@ -44,7 +38,7 @@ struct Cursor {
 // glyph must be strictly smaller than the room left.
 int ChoosePool(uint32_t bytes) {
     for (int pool = 0; pool < 2; ++pool) {
-        if (bytes < kGlyphPoolSize - g_glyph_pool_used[pool]) return pool;
+        if (bytes < kGlyphPoolSize - g_display.startup_font.pool_used[pool]) return pool;
     }
     return -1;
 }
@@ -56,26 +50,26 @@ void StoreGlyph(uint16_t code, uint8_t width, uint8_t height, const uint8_t* pix
         LogPrintf("**error failed to find space for char%u width %u height %u\n", code, width, height);
         return;
     }
-    const uint32_t offset = g_glyph_pool_used[pool];
-    std::memcpy(g_glyph_pools[pool] + offset, pixels, bytes);
-    g_glyph_pool_used[pool] += bytes;
-    g_startup_glyphs[g_startup_glyph_count++] = StartupGlyph{
-        width, height, code, g_glyph_pools[pool] + offset, static_cast<uint8_t>(pool + 1),
+    const uint32_t offset = g_display.startup_font.pool_used[pool];
+    std::memcpy(g_display.startup_font.pools[pool] + offset, pixels, bytes);
+    g_display.startup_font.pool_used[pool] += bytes;
+    g_display.startup_font.glyphs[g_display.startup_font.glyph_count++] = StartupGlyph{
+        width, height, code, g_display.startup_font.pools[pool] + offset, static_cast<uint8_t>(pool + 1),
         static_cast<uint16_t>(offset)};
 }
 
 }  // namespace
 
 void ReadCombinedFontBytes(const uint8_t* data, size_t size) {
-    ResetStartupFontState();
+    g_display.startup_font = StartupFontState{};
     if (data == nullptr || size == 0) {
         LogPrintf("%s is empty\n", kStartupFontFileName);
         return;
     }
     Cursor in{data, size};
-    g_startup_palette_count = in.Byte();
-    LogPrintf("pallet length%u\n", g_startup_palette_count);
-    for (int i = 0; i < g_startup_palette_count; ++i) g_startup_palette[i] = in.Word();
+    g_display.startup_font.palette_count = in.Byte();
+    LogPrintf("pallet length%u\n", g_display.startup_font.palette_count);
+    for (int i = 0; i < g_display.startup_font.palette_count; ++i) g_display.startup_font.palette[i] = in.Word();
 
     for (int32_t read = 0; !in.AtEnd(); ++read) {
         if (read == kStartupGlyphMax) {
@@ -118,9 +112,3 @@ void ReadCombinedFontToRam() {
     ReadCombinedFontBytes(bytes.data(), bytes.size());
 }
 
-void ResetStartupFontState() {
-    g_startup_glyph_count = 0;
-    g_glyph_pool_used[0] = 0;
-    g_glyph_pool_used[1] = 0;
-    g_startup_palette_count = 0;
-}

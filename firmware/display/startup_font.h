@@ -17,21 +17,13 @@ inline constexpr int32_t kStartupGlyphMax = 500;
 inline constexpr uint32_t kGlyphPoolSize = 40000;
 
 struct StartupGlyph {
-    uint8_t width;
-    uint8_t height;
-    uint16_t code;
-    const uint8_t* pixels;  // width * height bytes, one a pixel, row after row
-    uint8_t pool;           // 1 or 2
-    uint16_t offset;        // within the pool
+    uint8_t width = 0;
+    uint8_t height = 0;
+    uint16_t code = 0;
+    const uint8_t* pixels = nullptr;  // width * height bytes, one a pixel, row after row
+    uint8_t pool = 0;                 // 1 or 2
+    uint16_t offset = 0;              // within the pool
 };
-
-// The glyphs whose pixels were stored, in file order.
-extern StartupGlyph g_startup_glyphs[kStartupGlyphMax];
-extern int32_t g_startup_glyph_count;
-extern uint8_t g_glyph_pools[2][kGlyphPoolSize];
-extern uint32_t g_glyph_pool_used[2];
-extern uint16_t g_startup_palette[255];
-extern uint8_t g_startup_palette_count;
 
 // Reads "font20_60p.bin" from the working directory. A missing file is
 // logged and is no error; a damaged one is read as far as it makes sense,
@@ -39,5 +31,3 @@ extern uint8_t g_startup_palette_count;
 void ReadCombinedFontToRam();
 // The same reading from bytes already in memory (the file's whole content).
 void ReadCombinedFontBytes(const uint8_t* data, size_t size);
-
-void ResetStartupFontState();

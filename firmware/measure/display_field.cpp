@@ -2,15 +2,12 @@
 
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/units.h"
 #include "firmware/runtime/main_loop.h"
-
-DisplayField g_display_fields[kDisplayFieldCount];
+#include "firmware/runtime/runtime_state.h"
 
 namespace {
-
-// A separator position no text has: the next drawing is a full one.
-constexpr int32_t kSeparatorUnknown = 10;
 
 bool ValidField(int i) { return i >= 0 && i < kDisplayFieldCount; }
 
@@ -80,7 +77,7 @@ void FormatByKind(DisplayField& f) {
 void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_t alignment,
                 float resolution, uint8_t fontId, uint8_t palette) {
     if (!ValidField(i)) return;
-    DisplayField& f = g_display_fields[i];
+    DisplayField& f = g_measure.display_fields[i];
     f.x = x;
     f.y = y;
     f.width = width < 0 ? 0 : (width > kFieldWidthMax ? kFieldWidthMax : width);
@@ -101,7 +98,7 @@ void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_
 
 void SetFieldFloat(int i, float v) {
     if (!ValidField(i)) return;
-    DisplayField& f = g_display_fields[i];
+    DisplayField& f = g_measure.display_fields[i];
     FillText(f, u' ');
     f.floatValue = v;
     RefreshField(i);
@@ -109,24 +106,24 @@ void SetFieldFloat(int i, float v) {
 
 void SetFieldFloatNoBlank(int i, float v) {
     if (!ValidField(i)) return;
-    g_display_fields[i].floatValue = v;
+    g_measure.display_fields[i].floatValue = v;
     RefreshField(i);
 }
 
 void StoreFieldFloat(int i, float v) {
     if (!ValidField(i)) return;
-    g_display_fields[i].floatValue = v;
+    g_measure.display_fields[i].floatValue = v;
 }
 
 void SetFieldInt(int i, int32_t n) {
     if (!ValidField(i)) return;
-    g_display_fields[i].intValue = n;
+    g_measure.display_fields[i].intValue = n;
     RefreshField(i);
 }
 
 void SetFieldText(int i, const char16_t* text) {
     if (!ValidField(i) || text == nullptr) return;
-    DisplayField& f = g_display_fields[i];
+    DisplayField& f = g_measure.display_fields[i];
     const int32_t limit = f.width + 2 < kFieldTextMax ? f.width + 2 : kFieldTextMax;
     int32_t k = 0;
     for (; k < limit && text[k] != 0; ++k) f.text[k] = text[k];
@@ -137,17 +134,17 @@ void SetFieldText(int i, const char16_t* text) {
 
 void SetFieldPalette(int i, uint8_t palette) {
     if (!ValidField(i)) return;
-    g_display_fields[i].palette = palette;
+    g_measure.display_fields[i].palette = palette;
 }
 
 void SetFieldKind(int i, uint8_t kind) {
     if (!ValidField(i)) return;
-    g_display_fields[i].kind = kind;
+    g_measure.display_fields[i].kind = kind;
 }
 
 void FillField(int i, char16_t code) {
     if (!ValidField(i)) return;
-    DisplayField& f = g_display_fields[i];
+    DisplayField& f = g_measure.display_fields[i];
     if (f.kind == kFieldText) return;
     FillText(f, code);
     DrawField(i);
@@ -155,7 +152,7 @@ void FillField(int i, char16_t code) {
 
 void BlankField(int i) {
     if (!ValidField(i)) return;
-    DisplayField& f = g_display_fields[i];
+    DisplayField& f = g_measure.display_fields[i];
     if (f.width <= 0) return;
     // The text's width, or what the last drawing covered when that is more
     // (a text with a glyph the font lacks measures 0).
@@ -171,13 +168,13 @@ void BlankField(int i) {
 
 void RefreshField(int i) {
     if (!ValidField(i)) return;
-    FormatByKind(g_display_fields[i]);
+    FormatByKind(g_measure.display_fields[i]);
     DrawField(i);
 }
 
 void DrawField(int i) {
     if (!ValidField(i)) return;
-    DisplayField& f = g_display_fields[i];
+    DisplayField& f = g_measure.display_fields[i];
     const int32_t separator = SeparatorIndex(f.text);
     const bool incremental = f.palette == f.drawnPalette && separator == f.drawnSeparator;
     int32_t advance = 0;
@@ -203,7 +200,7 @@ void DrawField(int i) {
 }
 
 void DrawUnitBox(int index, int32_t centreX, int32_t y) {
-    if (display_flip_active) y += 35;
+    if (g_runtime.display_flip_active) y += 35;
     LcdFillRect(centreX - 60, y, 120, 52, kWhite);
     const char16_t* name = UnitName(index);
     const uint8_t font = TextWidth(name, 1) <= 120 ? 1 : 0;
@@ -212,9 +209,4 @@ void DrawUnitBox(int index, int32_t centreX, int32_t y) {
     const int32_t width = TextWidth(name, font);
     const int32_t top = y + (FontHeight(1) - FontHeight(font)) / 2;
     DrawText(name, static_cast<int16_t>(centreX - width / 2), static_cast<int16_t>(top), font, 1);
-}
-
-void ResetDisplayFieldState() {
-    for (DisplayField& f : g_display_fields) f = DisplayField{};
-    for (DisplayField& f : g_display_fields) f.drawnSeparator = kSeparatorUnknown;
 }

@@ -29,26 +29,27 @@ inline constexpr char16_t kGlyphClock = 27;
 inline constexpr char16_t kGlyphStaticCof = 6;
 inline constexpr char16_t kGlyphKineticCof = 7;
 
-struct DisplayField {
-    int32_t intValue;
-    float floatValue;
-    char16_t text[kFieldTextMax + 1];
-    char16_t drawn[kFieldTextMax + 1];
-    int32_t x;
-    int16_t y;
-    int32_t width;
-    uint8_t kind;
-    uint8_t alignment;
-    float resolution;
-    int32_t decimals;
-    uint8_t fontId;
-    uint8_t palette;
-    uint8_t drawnPalette;
-    int32_t drawnSeparator;  // index of the first "." at the last drawing
-    int32_t drawnWidth;      // pixels the last drawing covered from x
-};
+// A separator position no text has: the next drawing is a full one.
+inline constexpr int32_t kSeparatorUnknown = 10;
 
-extern DisplayField g_display_fields[kDisplayFieldCount];
+struct DisplayField {
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    char16_t text[kFieldTextMax + 1] = {};
+    char16_t drawn[kFieldTextMax + 1] = {};
+    int32_t x = 0;
+    int16_t y = 0;
+    int32_t width = 0;
+    uint8_t kind = 0;
+    uint8_t alignment = 0;
+    float resolution = 0.0f;
+    int32_t decimals = 0;
+    uint8_t fontId = 0;
+    uint8_t palette = 0;
+    uint8_t drawnPalette = 0;
+    int32_t drawnSeparator = kSeparatorUnknown;  // index of the first "." at the last drawing
+    int32_t drawnWidth = 0;                      // pixels the last drawing covered from x
+};
 
 void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_t alignment,
                 float resolution, uint8_t fontId, uint8_t palette);
@@ -70,5 +71,3 @@ void DrawField(int i);
 
 // The unit name centred in its 120 x 52 box at (centreX, y).
 void DrawUnitBox(int index, int32_t centreX, int32_t y);
-
-void ResetDisplayFieldState();

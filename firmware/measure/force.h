@@ -4,35 +4,26 @@
 #include <cstdint>
 
 struct ForceReading {
-    float current;
-    float net;
-    float peakComp;
-    float peakTens;
-    float netPeakComp;
-    float netPeakTens;
-    float tareOffset;
-    float average;
+    float current = 0.0f;
+    float net = 0.0f;
+    float peakComp = 0.0f;
+    float peakTens = 0.0f;
+    float netPeakComp = 0.0f;
+    float netPeakTens = 0.0f;
+    float tareOffset = 0.0f;
+    float average = 0.0f;
 };
 
 struct StandTravel {
-    float distance;
-    float distanceRel;
-    float distanceAtPeakTens;
-    float distanceAtPeakComp;
+    float distance = 0.0f;
+    float distanceRel = 0.0f;
+    float distanceAtPeakTens = 0.0f;
+    float distanceAtPeakComp = 0.0f;
 };
 
-extern ForceReading g_force;
-extern StandTravel g_travel;
-
-extern float g_tension_factor;
-extern float g_compression_factor;
-extern int32_t g_slider_highest;
-extern int32_t g_slider_lowest;
-
-extern uint8_t overloadActive;
-extern uint32_t overloadCount;
-extern float overloadEnter;
-extern float overloadLeave;
+// The slider's extremes before any sample: every count is beyond them.
+inline constexpr int32_t kNoHighestCount = -2147483647;
+inline constexpr int32_t kNoLowestCount = 2147483647;
 
 // Stand command that zeroes the stand's force reading.
 inline constexpr uint32_t kStandZeroForce = 1025;
@@ -63,5 +54,3 @@ void ResetSliderExtremes();
 void RestartPeaksAt(float f);
 // Sets both counts-to-newtons factors for a capacity row (host's list).
 void SetCountFactors(int row);
-
-void ResetForceState();

@@ -5,8 +5,10 @@
 
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 #include "platform/platform.h"
@@ -22,18 +24,18 @@ int32_t TruncateToInt32(float f) {
     return static_cast<int32_t>(f);
 }
 
-bool TestModeOff() { return g_settings.test_mode == kTestModeOff; }
+bool TestModeOff() { return g_runtime.settings.test_mode == kTestModeOff; }
 
 void CheckOverload() {
-    const float f = g_force.current;
-    if (!overloadActive) {
-        if (f > overloadEnter || f < -overloadEnter) {
-            overloadActive = 1;
-            ++overloadCount;
-            WriteStoredCounter(kOverloadCounter, overloadCount & 0xFFFFu);
+    const float f = g_measure.force.current;
+    if (!g_measure.overloadActive) {
+        if (f > g_measure.overloadEnter || f < -g_measure.overloadEnter) {
+            g_measure.overloadActive = 1;
+            ++g_measure.overloadCount;
+            WriteStoredCounter(kOverloadCounter, g_measure.overloadCount & 0xFFFFu);
         }
-    } else if (-overloadLeave < f && f < overloadLeave) {
-        overloadActive = 0;
+    } else if (-g_measure.overloadLeave < f && f < g_measure.overloadLeave) {
+        g_measure.overloadActive = 0;
     }
 }
 
@@ -51,20 +53,20 @@ int32_t SliderCount(int32_t p) {
 
 SliderSample SampleSlider() {
     const int32_t count = SliderCount(platform::host().SliderPosition());
-    if (count > g_slider_highest) g_slider_highest = count;
-    if (count < g_slider_lowest) g_slider_lowest = count;
-    return {count, g_slider_highest, g_slider_lowest};
+    if (count > g_measure.slider_highest) g_measure.slider_highest = count;
+    if (count < g_measure.slider_lowest) g_measure.slider_lowest = count;
+    return {count, g_measure.slider_highest, g_measure.slider_lowest};
 }
 
 float CountsToNewtons(int32_t count) {
-    const float factor = count > 0 ? g_tension_factor : g_compression_factor;
+    const float factor = count > 0 ? g_measure.tension_factor : g_measure.compression_factor;
     return static_cast<float>(count) * factor;
 }
 
 float SliderPositionNewtons(int32_t p) { return CountsToNewtons(SliderCount(p)); }
 
 void ForceTick() {
-    ForceReading& r = g_force;
+    ForceReading& r = g_measure.force;
     if (TestModeOff()) {
         const SliderSample s = SampleSlider();
         r.current = CountsToNewtons(s.count);
@@ -72,15 +74,15 @@ void ForceTick() {
         r.peakTens = CountsToNewtons(s.highest);
     } else {
         r.current = SnapshotStandForce();
-        g_travel.distance = SnapshotStandTravel();
-        g_travel.distanceRel = g_travel.distance;
+        g_measure.travel.distance = SnapshotStandTravel();
+        g_measure.travel.distanceRel = g_measure.travel.distance;
         if (r.current > r.peakTens) {
             r.peakTens = r.current;
-            g_travel.distanceAtPeakTens = g_travel.distanceRel;
+            g_measure.travel.distanceAtPeakTens = g_measure.travel.distanceRel;
         }
         if (r.peakComp > r.current) {
             r.peakComp = r.current;
-            g_travel.distanceAtPeakComp = g_travel.distanceRel;
+            g_measure.travel.distanceAtPeakComp = g_measure.travel.distanceRel;
         }
     }
 
@@ -100,22 +102,22 @@ void ForceTick() {
 }
 
 void RestartPeaksAt(float f) {
-    g_force.peakTens = f;
-    g_force.peakComp = f;
-    const float factor = f > 0.0f ? g_tension_factor : g_compression_factor;
+    g_measure.force.peakTens = f;
+    g_measure.force.peakComp = f;
+    const float factor = f > 0.0f ? g_measure.tension_factor : g_measure.compression_factor;
     const double count = factor != 0.0f ? std::round(static_cast<double>(f) / factor) : 0.0;
     const double limit = 2147483647.0;
     const int32_t nearest = static_cast<int32_t>(count > limit ? limit : (count < -limit ? -limit : count));
-    g_slider_highest = nearest;
-    g_slider_lowest = nearest;
+    g_measure.slider_highest = nearest;
+    g_measure.slider_lowest = nearest;
 }
 
 bool ZeroReading() {
-    const double current = g_force.current;
+    const double current = g_measure.force.current;
     const double capacity = CapacityNewtons();
     if (current > capacity * 0.1 || current < capacity * -0.1) return false;
     if (TestModeOff()) {
-        g_force.tareOffset = -g_force.current;
+        g_measure.force.tareOffset = -g_measure.force.current;
     } else {
         SendStandCommand(kStandZeroForce, 0, 0, 0);
     }

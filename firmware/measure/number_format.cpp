@@ -4,23 +4,23 @@
 #include <cstdio>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/device_services.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 
 namespace {
 
 constexpr float kUnitFactors[6] = {0.10197162f, 0.22480895f, 1.0f, 3.5969431f, 101.97162f, 0.0f};
 
-float g_last_resolution = 0.0f;
-
 void LogResolutionChange(float r) {
     const int row = CurrentCellRow();
-    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
+    const int column = g_measure.g_unit < 6 ? static_cast<int>(g_measure.g_unit) : static_cast<int>(kUnitN);
     LogLabelFloat("precision(really resolution) changed to:", r, "\r\n");
     LogLabelNumber("precision(really resolution) as long:", static_cast<int32_t>(r));
-    LogLabelNumber("g_cell_id", g_cell_id);
-    LogLabelNumber("g_unit", g_unit);
-    LogLabelFloat("precision?:", CapacityTable[row][kResolutionColumn + column], "\r\n");
+    LogLabelNumber("g_cell_id", g_measure.g_cell_id);
+    LogLabelNumber("g_unit", g_measure.g_unit);
+    LogLabelFloat("precision?:", g_measure.CapacityTable[row][kResolutionColumn + column], "\r\n");
 }
 
 // A product that the 32-bit rounding cannot hold (or NaN, infinity) is left
@@ -41,8 +41,8 @@ int32_t RoundNearest(double x) {
 }
 
 float RoundToResolution(float v, float r) {
-    if (r != g_last_resolution) {
-        g_last_resolution = r;
+    if (r != g_measure.last_resolution) {
+        g_measure.last_resolution = r;
         LogResolutionChange(r);
     }
     if (r < 1.0f) {
@@ -75,7 +75,7 @@ int DecimalsFor(float r) {
 
 float ConvertFromNewtons(float v, int column) {
     if (column < 0 || column > 5) return v;
-    const float factor = column == kUnitUser ? g_settings.user_unit_factor : kUnitFactors[column];
+    const float factor = column == kUnitUser ? g_runtime.settings.user_unit_factor : kUnitFactors[column];
     return v * factor;
 }
 
@@ -111,7 +111,7 @@ bool PadField(char16_t* text, uint8_t alignment, int width, bool keepPosition1, 
             break;
         }
     }
-    if (point > 0 && g_settings.radix_period == 0) text[point] = u',';
+    if (point > 0 && g_runtime.settings.radix_period == 0) text[point] = u',';
 
     // Copy from a snapshot of the source: the digit meant for position 1 may
     // move to position 0 after position 1 was already written.
@@ -137,15 +137,15 @@ bool PadField(char16_t* text, uint8_t alignment, int width, bool keepPosition1, 
 }
 
 void FormatForce(float v, char16_t* text, int width, uint8_t alignment, bool signGlyph) {
-    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
-    const float r = CapacityTable[CurrentCellRow()][kResolutionColumn + column];
-    FloatToText(text, RoundToResolution(ConvertFromNewtons(v, g_unit), r), DecimalsFor(r));
+    const int column = g_measure.g_unit < 6 ? static_cast<int>(g_measure.g_unit) : static_cast<int>(kUnitN);
+    const float r = g_measure.CapacityTable[CurrentCellRow()][kResolutionColumn + column];
+    FloatToText(text, RoundToResolution(ConvertFromNewtons(v, g_measure.g_unit), r), DecimalsFor(r));
     PadField(text, alignment, width, false, signGlyph);
     if (signGlyph) text[0] = (text[0] == u'-' || text[0] == kGlyphMinus) ? kGlyphNegative : kGlyphPositive;
 }
 
 void FormatDistance(float v, char16_t* text, int width, uint8_t alignment, bool signGlyph) {
-    const bool metric = g_settings.metric_units != 0;
+    const bool metric = g_runtime.settings.metric_units != 0;
     const float value = metric ? v : v / 25.4f;
     FloatToText(text, RoundToStep(value, metric ? 0.02f : 0.001f), metric ? 2 : 3);
     PadField(text, alignment, width, false, signGlyph);
@@ -155,5 +155,3 @@ void FormatNumber(float v, char16_t* text, int width, float r, uint8_t alignment
     FloatToText(text, RoundToStep(v, r), DecimalsFor(r));
     PadField(text, alignment, width, false, signGlyph);
 }
-
-void ResetNumberFormatState() { g_last_resolution = 0.0f; }

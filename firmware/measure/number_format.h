@@ -43,5 +43,3 @@ void FormatNumber(float v, char16_t* text, int width, float r, uint8_t alignment
 
 // Length of a 0-ended 16-bit text.
 int TextLength(const char16_t* text);
-
-void ResetNumberFormatState();

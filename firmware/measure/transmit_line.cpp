@@ -1,8 +1,10 @@
 #include "firmware/measure/transmit_line.h"
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 
 namespace {
@@ -20,7 +22,7 @@ struct LineParts {
 // Compression shown positive flips the sign of force texts; COF texts never
 // carry one.
 void ApplySignRule(char16_t* text, int kind) {
-    if (kind == kTransmitForce && g_settings.xmit_comp == kCompressionPositive) {
+    if (kind == kTransmitForce && g_runtime.settings.xmit_comp == kCompressionPositive) {
         text[0] = text[0] == u'-' ? u' ' : u'-';
     } else if (kind == kTransmitStaticCof || kind == kTransmitKineticCof) {
         text[0] = u' ';
@@ -54,11 +56,11 @@ private:
 int BuildTransmitLine(char16_t* line, float v, int kind) {
     char16_t value[kNumberTextCapacity];
     LineParts parts;
-    const SettingsRecord& s = g_settings;
+    const SettingsRecord& s = g_runtime.settings;
     switch (kind) {
         case kTransmitForce:
             FormatForce(v, value, kValueWidth, kAlignRight, false);
-            parts = {UnitName(g_unit), s.load_tolerance_low, s.load_tolerance_high, true};
+            parts = {UnitName(g_measure.g_unit), s.load_tolerance_low, s.load_tolerance_high, true};
             break;
         case kTransmitDistance:
             FormatDistance(v, value, kValueWidth, kAlignRight, false);

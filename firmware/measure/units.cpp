@@ -1,7 +1,9 @@
 #include "firmware/measure/units.h"
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/menu/menu_text.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 
@@ -19,8 +21,6 @@ constexpr NamedTag kUnitTags[8] = {
     {1007, u"gf"},  {0, nullptr},   {1011, u"mm"}, {1010, u"in"},
 };
 
-char16_t g_unit_name[8];
-
 const char16_t* TagText(const NamedTag& named) {
     const char16_t* text = GetTextIn(named.tag, kLanguageEnglish);
     return text != nullptr ? text : named.fallback;
@@ -30,12 +30,15 @@ const char16_t* TagText(const NamedTag& named) {
 
 void SelectUnit(int32_t unitId) {
     switch (unitId) {
-        case 1003: g_unit = kUnitLbf; g_settings.metric_units = 0; break;
-        case 1005: g_unit = kUnitKgf; g_settings.metric_units = 1; break;
-        case 1006: g_unit = kUnitOzf; g_settings.metric_units = 0; break;
-        case 1007: g_unit = kUnitGf; g_settings.metric_units = 1; break;
-        case 1008: g_unit = kUnitUser; g_settings.metric_units = g_settings.user_distance_mm; break;
-        default: g_unit = kUnitN; g_settings.metric_units = 1; break;
+        case 1003: g_measure.g_unit = kUnitLbf; g_runtime.settings.metric_units = 0; break;
+        case 1005: g_measure.g_unit = kUnitKgf; g_runtime.settings.metric_units = 1; break;
+        case 1006: g_measure.g_unit = kUnitOzf; g_runtime.settings.metric_units = 0; break;
+        case 1007: g_measure.g_unit = kUnitGf; g_runtime.settings.metric_units = 1; break;
+        case 1008:
+            g_measure.g_unit = kUnitUser;
+            g_runtime.settings.metric_units = g_runtime.settings.user_distance_mm;
+            break;
+        default: g_measure.g_unit = kUnitN; g_runtime.settings.metric_units = 1; break;
     }
 }
 
@@ -43,17 +46,18 @@ const char16_t* UnitName(int index) {
     switch (index) {
         case kUnitUser: {
             // The stored name need not be terminated in a crafted file.
-            constexpr int kChars = sizeof g_settings.user_unit_name / sizeof(char16_t);
+            constexpr int kChars = sizeof g_runtime.settings.user_unit_name / sizeof(char16_t);
             int i = 0;
-            for (; i < kChars && g_settings.user_unit_name[i] != 0; ++i) g_unit_name[i] = g_settings.user_unit_name[i];
-            g_unit_name[i] = 0;
-            return g_unit_name;
+            for (; i < kChars && g_runtime.settings.user_unit_name[i] != 0; ++i)
+                g_measure.unit_name[i] = g_runtime.settings.user_unit_name[i];
+            g_measure.unit_name[i] = 0;
+            return g_measure.unit_name;
         }
         case kUnitNameStaticCof:
         case kUnitNameKineticCof:
-            g_unit_name[0] = index == kUnitNameStaticCof ? 6 : 7;
-            g_unit_name[1] = 0;
-            return g_unit_name;
+            g_measure.unit_name[0] = index == kUnitNameStaticCof ? 6 : 7;
+            g_measure.unit_name[1] = 0;
+            return g_measure.unit_name;
         default:
             if (index >= 0 && index < 8) return TagText(kUnitTags[index]);
             return u"ERR";

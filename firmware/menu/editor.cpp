@@ -3,33 +3,14 @@
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/measure/display_field.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
-
-uint32_t editField = 0;
-float editValue = 0.0f;
-float editMin = 0.0f;
-float editMax = 0.0f;
-float editStep = 0.0f;
-NumberDone numberDone = nullptr;
-int32_t numberSlot = 0;
-
-bool textEditing = false;
-uint32_t textMode = kTextLetters;
-char16_t editText[kEditTextMax + 1] = {};
-int32_t textCursor = 0;
-char16_t currentChar = 0;
-int32_t cellWidth = 0;
-int32_t textLeft = 0;
-TextDone textDone = nullptr;
-int32_t charSlot = 0;
-
-int32_t returnScreen = kScreenMain;
-uint32_t keyDownMs = 0;
-float stepDelta = 0.0f;
 
 namespace {
 
@@ -40,13 +21,16 @@ constexpr uint32_t kMaxCharStepsPerSecond = 20;
 
 int32_t CellGlyphWidth(char16_t code) { return FindGlyph(code, kTextFont).width; }
 
-int32_t CellLeft(int32_t cell) { return textLeft + cell * cellWidth; }
+int32_t CellLeft(int32_t cell) { return g_menu.editor.textLeft + cell * g_menu.editor.cellWidth; }
 
 void DrawCursorBar(uint8_t colour) {
-    LcdFillRect(CellLeft(textCursor), FontHeight(kTextFont) + kTextTop + 3, cellWidth, 2, colour);
+    LcdFillRect(CellLeft(g_menu.editor.textCursor), FontHeight(kTextFont) + kTextTop + 3, g_menu.editor.cellWidth, 2,
+                colour);
 }
 
-void ClearCell(int32_t cell) { LcdFillRect(CellLeft(cell), kTextTop, cellWidth, FontHeight(kTextFont), kWhite); }
+void ClearCell(int32_t cell) {
+    LcdFillRect(CellLeft(cell), kTextTop, g_menu.editor.cellWidth, FontHeight(kTextFont), kWhite);
+}
 
 // The repeat slot of a key held for t ms at k steps a second; the caller
 // steps only when the slot changes.
@@ -77,20 +61,20 @@ char16_t NextDigit(int32_t n, bool up) {
 }
 
 void FinishNumber() {
-    ScreenState = returnScreen;
-    modal_screen_open = 0;
+    g_runtime.ScreenState = g_menu.editor.returnScreen;
+    g_runtime.modal_screen_open = 0;
     float result = 0.0f;
-    if (editField < static_cast<uint32_t>(kDisplayFieldCount)) {
-        const DisplayField& f = g_display_fields[editField];
+    if (g_menu.editor.editField < static_cast<uint32_t>(kDisplayFieldCount)) {
+        const DisplayField& f = g_measure.display_fields[g_menu.editor.editField];
         result = f.kind == kFieldInteger ? static_cast<float>(f.intValue) : f.floatValue;
     }
-    if (numberDone != nullptr) numberDone(result);
+    if (g_menu.editor.numberDone != nullptr) g_menu.editor.numberDone(result);
 }
 
 // Stores the character being changed into the text as the cursor leaves it.
 void LeaveCell() {
     DrawCursorBar(kWhite);
-    editText[textCursor] = currentChar;
+    g_menu.editor.editText[g_menu.editor.textCursor] = g_menu.editor.currentChar;
     CheckRadixCell();
 }
 
@@ -99,7 +83,7 @@ void NumberKey(uint8_t keyCode) {
         case LeftPressed: FinishNumber(); break;
         case MiddlePressed:
         case BottomPressed:
-            keyDownMs = TickClockMs();
+            g_menu.editor.keyDownMs = TickClockMs();
             StepNumber(keyCode == MiddlePressed, false);
             break;
         case MiddleHeld: StepNumber(true, true); break;
@@ -112,26 +96,26 @@ void TextKey(uint8_t keyCode) {
     switch (keyCode) {
         case LeftPressed:
             LeaveCell();
-            --textCursor;
-            if (textCursor < 0) {
-                ScreenState = returnScreen;
-                textEditing = false;
-                modal_screen_open = 0;
-                if (textDone != nullptr) textDone(editText);
+            --g_menu.editor.textCursor;
+            if (g_menu.editor.textCursor < 0) {
+                g_runtime.ScreenState = g_menu.editor.returnScreen;
+                g_menu.editor.textEditing = false;
+                g_runtime.modal_screen_open = 0;
+                if (g_menu.editor.textDone != nullptr) g_menu.editor.textDone(g_menu.editor.editText);
                 return;
             }
             DrawCursorBar(kBlack);
-            currentChar = editText[textCursor];
+            g_menu.editor.currentChar = g_menu.editor.editText[g_menu.editor.textCursor];
             break;
         case RightPressed:
             LeaveCell();
-            if (textCursor < TextLength(editText) - 1) ++textCursor;
+            if (g_menu.editor.textCursor < TextLength(g_menu.editor.editText) - 1) ++g_menu.editor.textCursor;
             DrawCursorBar(kBlack);
-            currentChar = editText[textCursor];
+            g_menu.editor.currentChar = g_menu.editor.editText[g_menu.editor.textCursor];
             break;
         case MiddlePressed:
         case BottomPressed:
-            keyDownMs = TickClockMs();
+            g_menu.editor.keyDownMs = TickClockMs();
             StepChar(keyCode == MiddlePressed, false);
             break;
         case MiddleHeld: StepChar(true, true); break;
@@ -142,78 +126,78 @@ void TextKey(uint8_t keyCode) {
 
 }  // namespace
 
-char16_t RadixChar() { return g_settings.radix_period ? u'.' : u','; }
+char16_t RadixChar() { return g_runtime.settings.radix_period ? u'.' : u','; }
 
 void EditNumber(uint32_t field, float start, float min, float max, float step, NumberDone done) {
-    returnScreen = ScreenState;
-    modal_screen_open = 1;
-    ScreenState = kScreenEditor;
-    editField = field;
-    numberDone = done;
-    editMin = min;
-    editMax = max;
+    g_menu.editor.returnScreen = g_runtime.ScreenState;
+    g_runtime.modal_screen_open = 1;
+    g_runtime.ScreenState = kScreenEditor;
+    g_menu.editor.editField = field;
+    g_menu.editor.numberDone = done;
+    g_menu.editor.editMin = min;
+    g_menu.editor.editMax = max;
     // A step of nothing downwards: clamps the start value and shows it.
-    editStep = 0.0f;
-    editValue = start;
+    g_menu.editor.editStep = 0.0f;
+    g_menu.editor.editValue = start;
     StepNumber(false, false);
-    editStep = step;
+    g_menu.editor.editStep = step;
 }
 
 void StepNumber(bool up, bool held) {
-    stepDelta = up ? editStep : -editStep;
+    g_menu.editor.stepDelta = up ? g_menu.editor.editStep : -g_menu.editor.editStep;
     if (held) {
-        const uint32_t t = TickClockMs() - keyDownMs;
+        const uint32_t t = TickClockMs() - g_menu.editor.keyDownMs;
         const uint64_t root = t / 200u + 1u;
         uint64_t k = root * root / 2u;
         if (k > 20) {
-            stepDelta *= static_cast<float>(k / 20u);
+            g_menu.editor.stepDelta *= static_cast<float>(k / 20u);
             k = 20;
         }
         const int32_t slot = RepeatSlot(t, k);
-        if (slot == numberSlot) {
-            stepDelta = 0.0f;
+        if (slot == g_menu.editor.numberSlot) {
+            g_menu.editor.stepDelta = 0.0f;
         } else {
-            numberSlot = slot;
+            g_menu.editor.numberSlot = slot;
         }
     } else {
-        numberSlot = 0;
+        g_menu.editor.numberSlot = 0;
     }
-    editValue += stepDelta;
+    g_menu.editor.editValue += g_menu.editor.stepDelta;
     // Written so that a NaN (a crafted settings file) becomes the minimum.
-    if (!(editValue >= editMin)) editValue = editMin;
-    if (!(editValue <= editMax)) editValue = editMax;
+    if (!(g_menu.editor.editValue >= g_menu.editor.editMin)) g_menu.editor.editValue = g_menu.editor.editMin;
+    if (!(g_menu.editor.editValue <= g_menu.editor.editMax)) g_menu.editor.editValue = g_menu.editor.editMax;
 
-    const int field = static_cast<int>(editField);
-    if (field < kDisplayFieldCount && g_display_fields[field].kind == kFieldInteger) {
-        SetFieldInt(field, RoundNearest(editValue));
+    const int field = static_cast<int>(g_menu.editor.editField);
+    if (field < kDisplayFieldCount && g_measure.display_fields[field].kind == kFieldInteger) {
+        SetFieldInt(field, RoundNearest(g_menu.editor.editValue));
     } else {
-        SetFieldFloat(field, editValue);
+        SetFieldFloat(field, g_menu.editor.editValue);
     }
 }
 
 void EditText(const char16_t* text, uint32_t mode, TextDone done) {
-    cellWidth = mode == kTextLetters ? 50 : CellGlyphWidth(u'1');
-    textMode = mode;
-    textEditing = true;
-    returnScreen = ScreenState;
-    modal_screen_open = 1;
-    ScreenState = kScreenEditor;
-    textDone = done;
+    g_menu.editor.cellWidth = mode == kTextLetters ? 50 : CellGlyphWidth(u'1');
+    g_menu.editor.textMode = mode;
+    g_menu.editor.textEditing = true;
+    g_menu.editor.returnScreen = g_runtime.ScreenState;
+    g_runtime.modal_screen_open = 1;
+    g_runtime.ScreenState = kScreenEditor;
+    g_menu.editor.textDone = done;
 
     int32_t length = 0;
     while (text != nullptr && length < kEditTextMax && text[length] != 0) ++length;
-    textCursor = 0;
-    currentChar = length > 0 ? text[0] : 0;
-    textLeft = 160 - (length * cellWidth) / 2;
+    g_menu.editor.textCursor = 0;
+    g_menu.editor.currentChar = length > 0 ? text[0] : 0;
+    g_menu.editor.textLeft = 160 - (length * g_menu.editor.cellWidth) / 2;
     DrawCursorBar(kBlack);
 
-    for (char16_t& c : editText) c = 0;
-    for (int32_t i = 0; i < length; ++i) editText[i] = text[i];
+    for (char16_t& c : g_menu.editor.editText) c = 0;
+    for (int32_t i = 0; i < length; ++i) g_menu.editor.editText[i] = text[i];
     DrawEditText();
 }
 
 void EditorKey(uint8_t keyCode) {
-    if (textEditing) {
+    if (g_menu.editor.textEditing) {
         TextKey(keyCode);
     } else {
         NumberKey(keyCode);
@@ -221,84 +205,65 @@ void EditorKey(uint8_t keyCode) {
 }
 
 void StepChar(bool up, bool held) {
-    stepDelta = up ? 1.0f : -1.0f;
+    g_menu.editor.stepDelta = up ? 1.0f : -1.0f;
     if (held) {
-        const uint32_t t = TickClockMs() - keyDownMs;
+        const uint32_t t = TickClockMs() - g_menu.editor.keyDownMs;
         uint64_t k = t / 500u + 1u;
         if (k > kMaxCharStepsPerSecond) k = kMaxCharStepsPerSecond;
         const int32_t slot = RepeatSlot(t, k);
-        if (slot == charSlot) {
-            stepDelta = 0.0f;
+        if (slot == g_menu.editor.charSlot) {
+            g_menu.editor.stepDelta = 0.0f;
         } else {
-            charSlot = slot;
+            g_menu.editor.charSlot = slot;
         }
     } else {
-        charSlot = 0;
+        g_menu.editor.charSlot = 0;
     }
-    const char16_t c = NextChar(currentChar);
-    if (c != currentChar) {
-        ClearCell(textCursor);
-        DrawGlyph(c, static_cast<int16_t>(CellLeft(textCursor) + cellWidth / 2 - CellGlyphWidth(c) / 2), kTextTop,
-                  kTextFont, kTextPalette);
+    const char16_t c = NextChar(g_menu.editor.currentChar);
+    if (c != g_menu.editor.currentChar) {
+        ClearCell(g_menu.editor.textCursor);
+        DrawGlyph(c,
+                  static_cast<int16_t>(CellLeft(g_menu.editor.textCursor) + g_menu.editor.cellWidth / 2 -
+                                       CellGlyphWidth(c) / 2),
+                  kTextTop, kTextFont, kTextPalette);
     }
-    currentChar = c;
+    g_menu.editor.currentChar = c;
 }
 
 char16_t NextChar(char16_t c) {
-    if (stepDelta == 0.0f) return c;
-    const bool up = stepDelta > 0.0f;
-    if (textMode == kTextSignedNumber && textCursor == 0) return c == u'+' ? u'-' : u'+';
+    if (g_menu.editor.stepDelta == 0.0f) return c;
+    const bool up = g_menu.editor.stepDelta > 0.0f;
+    if (g_menu.editor.textMode == kTextSignedNumber && g_menu.editor.textCursor == 0) return c == u'+' ? u'-' : u'+';
     const int32_t n = static_cast<int32_t>(c) + (up ? 1 : -1);
-    return textMode == kTextSignedNumber ? NextDigit(n, up) : NextLetter(n, up);
+    return g_menu.editor.textMode == kTextSignedNumber ? NextDigit(n, up) : NextLetter(n, up);
 }
 
 void CheckRadixCell() {
     // Only numbers have a radix; a unit name may hold any character.
-    if (textMode != kTextSignedNumber) return;
-    if (editText[textCursor] == RadixChar()) RemoveOtherRadix();
+    if (g_menu.editor.textMode != kTextSignedNumber) return;
+    if (g_menu.editor.editText[g_menu.editor.textCursor] == RadixChar()) RemoveOtherRadix();
 }
 
 void RemoveOtherRadix() {
     const char16_t radix = RadixChar();
-    int32_t keep = textCursor;
-    for (int32_t j = 1; j < kEditTextMax && editText[j] != 0; ++j) {
-        if (j == keep || editText[j] != radix) continue;
+    int32_t keep = g_menu.editor.textCursor;
+    for (int32_t j = 1; j < kEditTextMax && g_menu.editor.editText[j] != 0; ++j) {
+        if (j == keep || g_menu.editor.editText[j] != radix) continue;
         // Everything between the sign and the removed radix moves one place
         // right over it; a blank fills the place behind the sign.
-        for (int32_t m = j; m > 1; --m) editText[m] = editText[m - 1];
-        editText[1] = u' ';
+        for (int32_t m = j; m > 1; --m) g_menu.editor.editText[m] = g_menu.editor.editText[m - 1];
+        g_menu.editor.editText[1] = u' ';
         if (keep < j) ++keep;
     }
     DrawEditText();
 }
 
 void DrawEditText() {
-    for (int32_t i = 0; i < kEditTextMax && editText[i] != 0; ++i) {
-        const char16_t c = editText[i];
+    for (int32_t i = 0; i < kEditTextMax && g_menu.editor.editText[i] != 0; ++i) {
+        const char16_t c = g_menu.editor.editText[i];
         ClearCell(i);
-        DrawGlyph(c, static_cast<int16_t>(CellLeft(i) + (cellWidth - CellGlyphWidth(c)) / 2), kTextTop, kTextFont,
-                  kTextPalette);
+        DrawGlyph(c, static_cast<int16_t>(CellLeft(i) + (g_menu.editor.cellWidth - CellGlyphWidth(c)) / 2), kTextTop,
+                  kTextFont, kTextPalette);
     }
 }
 
-void ResetEditorState() {
-    editField = 0;
-    editValue = 0.0f;
-    editMin = 0.0f;
-    editMax = 0.0f;
-    editStep = 0.0f;
-    numberDone = nullptr;
-    numberSlot = 0;
-    textEditing = false;
-    textMode = kTextLetters;
-    for (char16_t& c : editText) c = 0;
-    textCursor = 0;
-    currentChar = 0;
-    cellWidth = 0;
-    textLeft = 0;
-    textDone = nullptr;
-    charSlot = 0;
-    returnScreen = kScreenMain;
-    keyDownMs = 0;
-    stepDelta = 0.0f;
-}

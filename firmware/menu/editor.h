@@ -28,31 +28,6 @@ inline constexpr int32_t kTextTop = 80;
 using NumberDone = void (*)(float value);
 using TextDone = void (*)(const char16_t* text);
 
-// Number editor state.
-extern uint32_t editField;
-extern float editValue;
-extern float editMin;
-extern float editMax;
-extern float editStep;
-extern NumberDone numberDone;
-extern int32_t numberSlot;
-
-// Text editor state.
-extern bool textEditing;
-extern uint32_t textMode;
-extern char16_t editText[kEditTextMax + 1];
-extern int32_t textCursor;
-extern char16_t currentChar;
-extern int32_t cellWidth;
-extern int32_t textLeft;
-extern TextDone textDone;
-extern int32_t charSlot;
-
-// Shared.
-extern int32_t returnScreen;
-extern uint32_t keyDownMs;
-extern float stepDelta;
-
 // Starts the number editor on DisplayField `field`, which the caller has set
 // up; the start value is clamped into [min, max] and shown at once.
 void EditNumber(uint32_t field, float start, float min, float max, float step, NumberDone done);
@@ -73,5 +48,3 @@ void RemoveOtherRadix();
 void DrawEditText();
 // The radix character of the signed number texts.
 char16_t RadixChar();
-
-void ResetEditorState();

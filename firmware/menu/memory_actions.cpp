@@ -2,6 +2,7 @@
 
 #include "firmware/measure/transmit_line.h"
 #include "firmware/runtime/device_services.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 
 namespace {
@@ -30,7 +31,7 @@ void Transmit(const char16_t* line) {
 
 void clearMemory() {
     for (int slot = 0; slot < MemorySlotCount(); ++slot) PutMemoryRecord(0.0f, 0.0f, 0, slot);
-    g_settings.memory_count = 0;
+    g_runtime.settings.memory_count = 0;
 }
 
 void exportMemory() {
@@ -45,6 +46,6 @@ void exportMemory() {
             default: continue;  // not a reading any screen knows
         }
         Transmit(line);
-        ExportDelayHook(g_settings.bt_keyboard_mode ? kExportPauseKeyboardMs : kExportPauseMs);
+        ExportDelayHook(g_runtime.settings.bt_keyboard_mode ? kExportPauseKeyboardMs : kExportPauseMs);
     }
 }

@@ -5,23 +5,16 @@
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/menu/editor.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/menu/settings_binding.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
-
-uint32_t currentMenu = kTopLevelParent;
-uint32_t highlightId = 0;
-int32_t cursorRow = 0;
-int32_t scrollTop = 0;
-int32_t selectionLineNum = 0;
-bool fullRedraw = true;
-bool passwordLocked = false;
-bool passwordPrompt = false;
 
 namespace {
 
@@ -37,7 +30,7 @@ constexpr int32_t kMargin = 5;
 
 int32_t LineHeight() { return FontHeight(0); }
 
-bool Listed(const MenuEntry& row) { return row.parent == currentMenu && IsVisible(row.visibility); }
+bool Listed(const MenuEntry& row) { return row.parent == g_menu.nav.currentMenu && IsVisible(row.visibility); }
 
 // Index of the row with this id at or before `from`, searched backwards:
 // a parent always stands before its children.
@@ -54,13 +47,13 @@ int32_t FindBackwards(uint32_t id, int32_t from) {
 void DrawHeader(int32_t depth, int32_t highlightIndex) {
     const int32_t h = LineHeight();
     LcdFillRect(0, h * depth + kTop, kLcdWidth, 1, kBlack);
-    uint32_t id = currentMenu;
+    uint32_t id = g_menu.nav.currentMenu;
     int32_t from = highlightIndex;
     for (int32_t line = depth - 1; line >= 0 && id != kTopLevelParent; --line) {
         const int32_t index = FindBackwards(id, from);
         if (index == kNoRow) break;
         const MenuEntry& row = MenuTable[index];
-        DrawText(GetText(row.textOffset), static_cast<int16_t>(row.depth * kIndent + kMargin),
+        DrawText(RowText(index), static_cast<int16_t>(row.depth * kIndent + kMargin),
                  static_cast<int16_t>(h * line + kTop), 0, 1);
         id = row.parent;
         from = index;
@@ -74,9 +67,10 @@ void ClearListArea(int32_t depth, int32_t s) {
 
 // One list line: the row's text, inverse when highlighted, and its current
 // value right-aligned at the end of the line.
-void DrawLine(const MenuEntry& row, int32_t line, int32_t depth, int32_t s, bool highlighted) {
-    const int32_t y = LineHeight() * (line - scrollTop + depth) + kTop + s;
-    DrawText(GetText(row.textOffset), static_cast<int16_t>(depth * kIndent + kMargin), static_cast<int16_t>(y), 0,
+void DrawLine(int32_t index, int32_t line, int32_t depth, int32_t s, bool highlighted) {
+    const MenuEntry& row = MenuTable[index];
+    const int32_t y = LineHeight() * (line - g_menu.nav.scrollTop + depth) + kTop + s;
+    DrawText(RowText(index), static_cast<int16_t>(depth * kIndent + kMargin), static_cast<int16_t>(y), 0,
              highlighted ? 0 : 1);
     if (row.valueSource == 0) return;
     const char16_t* value = ValueText(row.valueSource);
@@ -87,15 +81,15 @@ void DrawLine(const MenuEntry& row, int32_t line, int32_t depth, int32_t s, bool
 }  // namespace
 
 void EnterMenu() {
-    passwordLocked = g_settings.password_enabled != 0;
-    passwordPrompt = false;
+    g_menu.nav.passwordLocked = g_runtime.settings.password_enabled != 0;
+    g_menu.nav.passwordPrompt = false;
     StartMenu();
 }
 
 void StartMenu() {
     LcdClear(kWhite);
-    highlightId = kFirstTopRow;
-    currentMenu = kTopLevelParent;
+    g_menu.nav.highlightId = kFirstTopRow;
+    g_menu.nav.currentMenu = kTopLevelParent;
     RequestSound(1);
     DrawMenu(true);
 }
@@ -107,11 +101,11 @@ void RedrawMenu() {
 
 void DrawMenu(bool reset) {
     if (reset) {
-        ScreenState = kScreenMenu;
-        menu_open = 1;
-        modal_screen_open = 0;
-        scrollTop = 0;
-        fullRedraw = true;
+        g_runtime.ScreenState = kScreenMenu;
+        g_runtime.menu_open = 1;
+        g_runtime.modal_screen_open = 0;
+        g_menu.nav.scrollTop = 0;
+        g_menu.nav.fullRedraw = true;
     }
 
     // Line numbers, depth and the highlighted line.
@@ -126,9 +120,9 @@ void DrawMenu(bool reset) {
             depth = row.depth;
             firstListed = i;
         }
-        if (row.id == highlightId && hl < 0) {
+        if (row.id == g_menu.nav.highlightId && hl < 0) {
             hl = count;
-            cursorRow = i;
+            g_menu.nav.cursorRow = i;
         }
         ++count;
     }
@@ -137,25 +131,25 @@ void DrawMenu(bool reset) {
         // the first row, so that what back takes is what the user sees.
         hl = 0;
         if (firstListed != kNoRow) {
-            cursorRow = firstListed;
-            highlightId = MenuTable[firstListed].id;
+            g_menu.nav.cursorRow = firstListed;
+            g_menu.nav.highlightId = MenuTable[firstListed].id;
         }
     }
 
     const int32_t s = depth > 0 ? 1 : 0;
-    if (depth > 0) DrawHeader(depth, cursorRow);
+    if (depth > 0) DrawHeader(depth, g_menu.nav.cursorRow);
 
     const int32_t lastOffset = kTextLines - 1 - depth;  // visible lines are scrollTop .. scrollTop + lastOffset
     if (count > lastOffset) {
-        if (hl > scrollTop + lastOffset) {
-            scrollTop = hl - lastOffset;
+        if (hl > g_menu.nav.scrollTop + lastOffset) {
+            g_menu.nav.scrollTop = hl - lastOffset;
             ClearListArea(depth, s);
-            fullRedraw = true;
+            g_menu.nav.fullRedraw = true;
         }
-        if (hl < scrollTop) {
-            scrollTop = hl;
+        if (hl < g_menu.nav.scrollTop) {
+            g_menu.nav.scrollTop = hl;
             ClearListArea(depth, s);
-            fullRedraw = true;
+            g_menu.nav.fullRedraw = true;
         }
     }
 
@@ -163,28 +157,29 @@ void DrawMenu(bool reset) {
     for (int32_t i = 0; i < kMenuRowCount && MenuTable[i].id != kMenuEndId; ++i) {
         const MenuEntry& row = MenuTable[i];
         if (!Listed(row)) continue;
-        if (line > scrollTop + lastOffset) break;
-        if (line >= scrollTop) {
+        if (line > g_menu.nav.scrollTop + lastOffset) break;
+        if (line >= g_menu.nav.scrollTop) {
             const bool highlighted = line == hl;
-            if (fullRedraw || highlighted || line == selectionLineNum) {
-                DrawLine(row, line, depth, s, highlighted);
+            if (g_menu.nav.fullRedraw || highlighted || line == g_menu.nav.selectionLineNum) {
+                DrawLine(i, line, depth, s, highlighted);
             }
         }
         ++line;
     }
 
-    selectionLineNum = hl;
-    fullRedraw = false;
-    if (passwordLocked) ShowPasswordNotice();
+    g_menu.nav.selectionLineNum = hl;
+    g_menu.nav.fullRedraw = false;
+    if (g_menu.nav.passwordLocked) ShowPasswordNotice();
 }
 
 void MoveHighlight(int32_t step) {
-    for (int32_t i = cursorRow + step; i >= 0 && i < kMenuRowCount && MenuTable[i].id != kMenuEndId; i += step) {
+    for (int32_t i = g_menu.nav.cursorRow + step; i >= 0 && i < kMenuRowCount && MenuTable[i].id != kMenuEndId;
+         i += step) {
         const MenuEntry& row = MenuTable[i];
         if (!Listed(row)) continue;
-        cursorRow = i;
-        highlightId = row.id;
-        PreviewBacklight(highlightId);
+        g_menu.nav.cursorRow = i;
+        g_menu.nav.highlightId = row.id;
+        PreviewBacklight(g_menu.nav.highlightId);
         return;
     }
 }
@@ -204,22 +199,22 @@ bool SelectRow(uint32_t id) {
     if (child == kNoRow) return false;
     const MenuEntry& row = MenuTable[child];
     if (row.kind == MenuKind::Submenu || row.kind == MenuKind::Action) {
-        highlightId = row.id;
+        g_menu.nav.highlightId = row.id;
         return true;
     }
     if (row.valueType == ValueType::Choice) {
-        highlightId = CurrentChoice(id);
+        g_menu.nav.highlightId = CurrentChoice(id);
         return true;
     }
-    modal_screen_open = 1;
+    g_runtime.modal_screen_open = 1;
     if (StartValueEdit(child)) return false;
     // A value type without an editor: stay in the menu.
-    modal_screen_open = 0;
+    g_runtime.modal_screen_open = 0;
     return true;
 }
 
 void DoMenuAction(uint32_t id) {
-    menu_open = 0;
+    g_runtime.menu_open = 0;
     switch (id) {
         case kMemoryDisplay: openMemoryScreen(); break;
         case kAbout: showInfoScreen(1); break;
@@ -228,12 +223,12 @@ void DoMenuAction(uint32_t id) {
     }
     // Nothing took over (an empty data memory, an action without a screen):
     // the menu is still on the display and still owns the keys.
-    if (ScreenState == kScreenMenu) menu_open = 1;
+    if (g_runtime.ScreenState == kScreenMenu) g_runtime.menu_open = 1;
 }
 
 void MenuKey(uint8_t keyCode) {
-    if (cursorRow < 0 || cursorRow >= kMenuRowCount) return;
-    const MenuEntry& r = MenuTable[cursorRow];
+    if (g_menu.nav.cursorRow < 0 || g_menu.nav.cursorRow >= kMenuRowCount) return;
+    const MenuEntry& r = MenuTable[g_menu.nav.cursorRow];
     switch (keyCode) {
         case LeftPressed: {
             LcdClear(kWhite);
@@ -243,21 +238,21 @@ void MenuKey(uint8_t keyCode) {
             }
             if (r.parent == kBluetoothChannel) BluetoothSelectedHook();
             const uint32_t opened = r.parent;
-            if (r.kind == MenuKind::Option || r.kind == MenuKind::OptionSubmenu) ApplyRow(cursorRow);
-            currentMenu = ParentOf(opened);
-            highlightId = opened;
+            if (r.kind == MenuKind::Option || r.kind == MenuKind::OptionSubmenu) ApplyRow(g_menu.nav.cursorRow);
+            g_menu.nav.currentMenu = ParentOf(opened);
+            g_menu.nav.highlightId = opened;
             DrawMenu(true);
             return;
         }
         case RightPressed:
-            if (passwordPrompt) {
+            if (g_menu.nav.passwordPrompt) {
                 AskPassword();
                 return;
             }
             if (r.kind == MenuKind::Action) {
                 DoMenuAction(r.id);
             } else if (r.kind == MenuKind::Submenu || r.kind == MenuKind::OptionSubmenu) {
-                currentMenu = r.id;
+                g_menu.nav.currentMenu = r.id;
                 if (SelectRow(r.id)) {
                     LcdClear(kWhite);
                     DrawMenu(true);
@@ -266,7 +261,7 @@ void MenuKey(uint8_t keyCode) {
             return;
         case MiddlePressed:
         case BottomPressed:
-            if (passwordPrompt) return;
+            if (g_menu.nav.passwordPrompt) return;
             MoveHighlight(keyCode == MiddlePressed ? -1 : +1);
             DrawMenu(false);
             return;
@@ -276,18 +271,18 @@ void MenuKey(uint8_t keyCode) {
 }
 
 void LeaveMenu() {
-    menu_open = 0;
-    if (g_settings.test_mode == kTestModeOff) {
-        ScreenState = kScreenMain;
+    g_runtime.menu_open = 0;
+    if (g_runtime.settings.test_mode == kTestModeOff) {
+        g_runtime.ScreenState = kScreenMain;
         startMainScreen();
     } else {
-        ScreenState = kScreenTest;
+        g_runtime.ScreenState = kScreenTest;
         startTestScreen();
     }
 }
 
 void ExitMenu() {
-    SettingsRecord& s = g_settings;
+    SettingsRecord& s = g_runtime.settings;
     const bool loadOrdered = s.tolerance_limit_1 <= s.tolerance_limit_2;
     s.load_tolerance_low = loadOrdered ? s.tolerance_limit_1 : s.tolerance_limit_2;
     s.load_tolerance_high = loadOrdered ? s.tolerance_limit_2 : s.tolerance_limit_1;
@@ -307,7 +302,7 @@ void ExitMenu() {
     if (s.cof_enabled) s.shortfall_enabled = 0;
     SaveSettings();
     SetDisplayFlip(s.display_flipped);
-    passwordPrompt = false;
+    g_menu.nav.passwordPrompt = false;
     RestartStandLinkWatch();
     LeaveMenu();
 }
@@ -315,33 +310,23 @@ void ExitMenu() {
 void ShowPasswordNotice() {
     LcdClear(kWhite);
     DrawText(GetTagText(kTagPasswordNotice), 60, 60, 0, 1);
-    passwordPrompt = true;
+    g_menu.nav.passwordPrompt = true;
 }
 
 void AskPassword() {
     LcdClear(kWhite);
     DrawText(GetTagText(kTagPasswordPrompt), 60, 60, 0, 1);
-    passwordPrompt = false;
+    g_menu.nav.passwordPrompt = false;
     SetupField(1, 40, 120, 4, kFieldInteger, kAlignRight, 1.0f, 1, 1);
     EditNumber(1, 0.0f, 0.0f, 9999.0f, 1.0f, OnPasswordEntered);
 }
 
 void OnPasswordEntered(float value) {
     if (RoundNearest(value) == kAccessCode) {
-        passwordLocked = false;
+        g_menu.nav.passwordLocked = false;
         StartMenu();
     } else {
         LeaveMenu();
     }
 }
 
-void ResetMenuNavState() {
-    currentMenu = kTopLevelParent;
-    highlightId = 0;
-    cursorRow = 0;
-    scrollTop = 0;
-    selectionLineNum = 0;
-    fullRedraw = true;
-    passwordLocked = false;
-    passwordPrompt = false;
-}

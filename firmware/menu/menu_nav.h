@@ -12,16 +12,6 @@
 
 #include <cstdint>
 
-// Menu state, live while the device is on.
-extern uint32_t currentMenu;     // row whose children are listed; 1 = top level
-extern uint32_t highlightId;     // id of the highlighted row
-extern int32_t cursorRow;        // table index of the highlighted row (of the value row while editing)
-extern int32_t scrollTop;        // line number of the first list line on the display
-extern int32_t selectionLineNum; // line number of the highlight at the last drawing
-extern bool fullRedraw;          // the next drawing repaints every list line
-extern bool passwordLocked;      // the menu waits for the access code
-extern bool passwordPrompt;      // the lock notice is on the display
-
 inline constexpr int32_t kAccessCode = 618;
 // Menu text tags of the lock notice and of the code prompt.
 inline constexpr uint32_t kTagPasswordNotice = 1179;
@@ -54,5 +44,3 @@ void PreviewBacklight(uint32_t id);
 void ShowPasswordNotice();
 void AskPassword();
 void OnPasswordEntered(float value);
-
-void ResetMenuNavState();

@@ -1,6 +1,7 @@
 #include "firmware/menu/menu_table.h"
 
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 
 namespace {
@@ -14,9 +15,7 @@ constexpr MenuEntry Row(uint32_t parent, uint32_t id, const char* label, uint32_
                      static_cast<MenuKind>(kind),
                      static_cast<ValueType>(valueType),
                      static_cast<Visibility>(visibility),
-                     depth,
-                     0,
-                     0};
+                     depth};
 }
 
 }  // namespace
@@ -24,7 +23,7 @@ constexpr MenuEntry Row(uint32_t parent, uint32_t id, const char* label, uint32_
 // Columns: parent, id, label, valueSource, kind, valueType, visibility, depth.
 // The trailing comment is the row number; other code and the saved settings
 // depend on this order, so rows are only ever appended before the end row.
-MenuEntry MenuTable[kMenuRowCount] = {
+constexpr MenuEntry MenuTable[kMenuRowCount] = {
     Row(1, 1012, "MODE", 1012, 0, 6, 2, 0),  // 0
     Row(1012, 1013, "REALTIME", 0, 1, 6, 2, 1),  // 1
     Row(1012, 1014, "PK COMP", 0, 1, 6, 2, 1),  // 2
@@ -240,18 +239,14 @@ uint32_t ParentOf(uint32_t id) {
 }
 
 bool IsVisible(Visibility rule) {
-    const bool noTest = g_settings.test_mode == kTestModeOff;
-    const bool cofAverage = g_settings.cof_enabled != 0 && g_settings.mode == kModeAverage;
+    const bool noTest = g_runtime.settings.test_mode == kTestModeOff;
+    const bool cofAverage = g_runtime.settings.cof_enabled != 0 && g_runtime.settings.mode == kModeAverage;
     switch (rule) {
-        case Visibility::FirstModelOnly: return model == 0;
-        case Visibility::BothModels: return model == 0 || model == 1;
+        case Visibility::FirstModelOnly: return g_runtime.model == 0;
+        case Visibility::BothModels: return g_runtime.model == 0 || g_runtime.model == 1;
         case Visibility::CofAverageOnly: return cofAverage && noTest;
         case Visibility::TestModeOn: return !noTest;
         case Visibility::NoTestNoCofAverage: return noTest && !cofAverage;
     }
     return false;
-}
-
-void ResetMenuTableState() {
-    for (MenuEntry& row : MenuTable) row.textOffset = 0;
 }

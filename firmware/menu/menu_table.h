@@ -58,8 +58,6 @@ struct MenuEntry {
     ValueType valueType;
     Visibility visibility;
     int32_t depth;          // ancestors: 0 at top level
-    uint32_t textOffset;    // position of the row's text in the menu-text file, 0 = none
-    uint32_t reserved;
 };
 
 inline constexpr uint32_t kTopLevelParent = 1;
@@ -69,9 +67,9 @@ inline constexpr int32_t kMenuDataRows = 198;
 inline constexpr int32_t kMenuRowCount = 199;
 inline constexpr int32_t kNoRow = -1;
 
-// Constant except for `textOffset`, which the menu texts fill in
-// (InitMenuText).
-extern MenuEntry MenuTable[kMenuRowCount];
+// Constant data. Each row's text in the loaded menu-text file is state:
+// g_menu.text.textOffset (InitMenuText).
+extern const MenuEntry MenuTable[kMenuRowCount];
 
 // Index of the first row with this id; kNoRow when the end row comes first.
 int32_t FindRow(uint32_t id);
@@ -80,6 +78,3 @@ uint32_t ParentOf(uint32_t id);
 // The visibility rule on the current settings (cof_enabled, mode,
 // test_mode) and the runtime model.
 bool IsVisible(Visibility rule);
-
-// Clears every row's textOffset.
-void ResetMenuTableState();

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text_format.h"
 #include "firmware/runtime/log.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "platform/platform.h"
 
@@ -19,31 +21,7 @@ namespace {
 
 constexpr const char16_t kNoText[] = u"*****";
 
-// The file twice: once from an even address and once shifted by one byte,
-// so that the characters of a string record at any position can be handed
-// out in place, correctly aligned. Held as char16_t so that reading them as
-// characters is reading char16_t objects.
-std::vector<char16_t> evenImage;
-std::vector<char16_t> oddImage;
-size_t imageSize = 0;
-bool imageLoaded = false;
-uint32_t stringSection = 0;
-uint32_t fontSection = 0;
-LanguageEntry languages[kMaxLanguages];
-int32_t languageCount = 0;
-FontEntry fonts[kMaxFonts];
-int32_t fontCount = 0;
-
-bool loadingGuard = false;
-
-struct TextBuffer {
-    uint16_t leadWord;
-    uint16_t length;
-    char16_t text[kMaxTextChars + 1];
-};
-TextBuffer textBuffer;
-
-const uint8_t* ImageBytes() { return reinterpret_cast<const uint8_t*>(evenImage.data()); }
+const uint8_t* ImageBytes() { return reinterpret_cast<const uint8_t*>(g_menu.text.evenImage.data()); }
 
 // A bounds view of untrusted bytes. Positions are 64-bit so that a 32-bit
 // position plus a 32-bit offset can never wrap around.
@@ -122,24 +100,24 @@ const char* Check(const uint8_t* data, size_t size, Tables& out) {
 
 void Install(const uint8_t* data, size_t size, const Tables& tables) {
     const size_t units = size / 2 + 2;
-    evenImage.assign(units, 0);
-    oddImage.assign(units, 0);
-    std::memcpy(evenImage.data(), data, size);
-    std::memcpy(reinterpret_cast<uint8_t*>(oddImage.data()) + 1, data, size);
-    imageSize = size;
-    imageLoaded = true;
-    stringSection = ReadU32(data + kStringSectionField);
-    fontSection = ReadU32(data + kFontSectionField);
-    std::memcpy(languages, tables.languages, sizeof languages);
-    languageCount = tables.languageCount;
-    std::memcpy(fonts, tables.fonts, sizeof fonts);
-    fontCount = tables.fontCount;
+    g_menu.text.evenImage.assign(units, 0);
+    g_menu.text.oddImage.assign(units, 0);
+    std::memcpy(g_menu.text.evenImage.data(), data, size);
+    std::memcpy(reinterpret_cast<uint8_t*>(g_menu.text.oddImage.data()) + 1, data, size);
+    g_menu.text.imageSize = size;
+    g_menu.text.imageLoaded = true;
+    g_menu.text.stringSection = ReadU32(data + kStringSectionField);
+    g_menu.text.fontSection = ReadU32(data + kFontSectionField);
+    std::memcpy(g_menu.text.languages, tables.languages, sizeof g_menu.text.languages);
+    g_menu.text.languageCount = tables.languageCount;
+    std::memcpy(g_menu.text.fonts, tables.fonts, sizeof g_menu.text.fonts);
+    g_menu.text.fontCount = tables.fontCount;
 }
 
 // The characters of the string record at a checked file position, in place.
 const char16_t* CharactersAt(uint32_t record) {
     const size_t pos = static_cast<size_t>(record) + kStringRecordHead;
-    return pos % 2 == 0 ? evenImage.data() + pos / 2 : oddImage.data() + (pos + 1) / 2;
+    return pos % 2 == 0 ? g_menu.text.evenImage.data() + pos / 2 : g_menu.text.oddImage.data() + (pos + 1) / 2;
 }
 
 }  // namespace
@@ -156,12 +134,12 @@ bool LoadMenuTextImage(const uint8_t* data, size_t size) {
     return true;
 }
 
-bool MenuTextLoaded() { return imageLoaded; }
+bool MenuTextLoaded() { return g_menu.text.imageLoaded; }
 
 void LoadMenuTextFile(int32_t /*defaultLanguage*/, int32_t /*language*/) {
-    if (loadingGuard) return;
-    loadingGuard = true;
-    if (!imageLoaded) {
+    if (g_menu.text.loadingGuard) return;
+    g_menu.text.loadingGuard = true;
+    if (!g_menu.text.imageLoaded) {
         std::vector<uint8_t> bytes;
         bool usable = platform::host().ReadProgramFile(kMenuTextFileName, bytes);
         if (usable) {
@@ -177,63 +155,65 @@ void LoadMenuTextFile(int32_t /*defaultLanguage*/, int32_t /*language*/) {
         }
         if (!usable) platform::host().MessageBox("Binary file not found!", "VNGZM");
     }
-    loadingGuard = false;
+    g_menu.text.loadingGuard = false;
 }
 
 const LanguageEntry* FindLanguage(int32_t languageId) {
-    if (!imageLoaded || languageCount == 0) return nullptr;
-    for (int32_t i = 0; i < languageCount; ++i) {
-        if (languages[i].languageId == languageId) return &languages[i];
+    if (!g_menu.text.imageLoaded || g_menu.text.languageCount == 0) return nullptr;
+    for (int32_t i = 0; i < g_menu.text.languageCount; ++i) {
+        if (g_menu.text.languages[i].languageId == languageId) return &g_menu.text.languages[i];
     }
-    return &languages[0];
+    return &g_menu.text.languages[0];
 }
 
 uint32_t FindString(const LanguageEntry* language, uint32_t tag) {
-    if (!imageLoaded || language == nullptr) return 0;
-    const uint8_t* index = ImageBytes() + stringSection + language->indexPosition;
+    if (!g_menu.text.imageLoaded || language == nullptr) return 0;
+    const uint8_t* index = ImageBytes() + g_menu.text.stringSection + language->indexPosition;
     for (uint32_t j = 0; j < language->stringCount; ++j) {
         const uint8_t* entry = index + j * kStringIndexEntrySize;
         if (ReadU16(entry) == tag) {
-            return static_cast<uint32_t>(stringSection + language->indexPosition + ReadU32(entry + 2));
+            return static_cast<uint32_t>(g_menu.text.stringSection + language->indexPosition + ReadU32(entry + 2));
         }
     }
     return 0;
 }
 
 void SetLanguageText(const LanguageEntry* language) {
-    for (MenuEntry& row : MenuTable) {
-        const uint32_t record = FindString(language, row.id);
-        if (record != 0) row.textOffset = record;
+    for (int32_t row = 0; row < kMenuRowCount; ++row) {
+        const uint32_t record = FindString(language, MenuTable[row].id);
+        if (record != 0) g_menu.text.textOffset[row] = record;
     }
 }
 
 void InitMenuText() {
-    LoadMenuTextFile(kLanguageEnglish, g_settings.language);
-    for (MenuEntry& row : MenuTable) row.textOffset = 0;
+    LoadMenuTextFile(kLanguageEnglish, g_runtime.settings.language);
+    for (uint32_t& offset : g_menu.text.textOffset) offset = 0;
     SetLanguageText(FindLanguage(kLanguageEnglish));
-    if (g_settings.language != kLanguageEnglish) SetLanguageText(FindLanguage(g_settings.language));
+    if (g_runtime.settings.language != kLanguageEnglish) SetLanguageText(FindLanguage(g_runtime.settings.language));
 }
 
 const char16_t* GetText(uint32_t textOffset) {
     // Offsets come from checked records; anything else reads as no text.
-    const Bytes b{ImageBytes(), imageSize};
-    if (!imageLoaded || textOffset == 0 || !b.Has(textOffset, kStringRecordHead)) return kNoText;
+    const Bytes b{ImageBytes(), g_menu.text.imageSize};
+    if (!g_menu.text.imageLoaded || textOffset == 0 || !b.Has(textOffset, kStringRecordHead)) return kNoText;
     const uint16_t length = b.U16(textOffset + 2);
     if (!b.Has(textOffset + kStringRecordHead, length * 2u)) return kNoText;
     const uint16_t kept = length > kMaxTextChars ? kMaxTextChars : length;
-    textBuffer.leadWord = b.U16(textOffset);
-    textBuffer.length = kept;
+    g_menu.text.textBuffer.leadWord = b.U16(textOffset);
+    g_menu.text.textBuffer.length = kept;
     for (uint16_t i = 0; i < kept; ++i) {
-        textBuffer.text[i] = static_cast<char16_t>(b.U16(textOffset + kStringRecordHead + 2u * i));
+        g_menu.text.textBuffer.text[i] = static_cast<char16_t>(b.U16(textOffset + kStringRecordHead + 2u * i));
     }
-    textBuffer.text[kept] = 0;
-    return textBuffer.text;
+    g_menu.text.textBuffer.text[kept] = 0;
+    return g_menu.text.textBuffer.text;
 }
 
-const char16_t* GetMenuTagDesc(uint32_t id) {
-    const int32_t row = FindRow(id);
-    return row == kNoRow ? kNoText : GetText(MenuTable[row].textOffset);
+const char16_t* RowText(int32_t row) {
+    if (row < 0 || row >= kMenuRowCount) return kNoText;
+    return GetText(g_menu.text.textOffset[row]);
 }
+
+const char16_t* GetMenuTagDesc(uint32_t id) { return RowText(FindRow(id)); }
 
 const char16_t* GetTextIn(uint32_t tag, int32_t languageId) {
     const uint32_t record = FindString(FindLanguage(languageId), tag);
@@ -241,31 +221,17 @@ const char16_t* GetTextIn(uint32_t tag, int32_t languageId) {
 }
 
 const char16_t* GetTagText(uint32_t tag) {
-    if (const char16_t* text = GetTextIn(tag, g_settings.language)) return text;
+    if (const char16_t* text = GetTextIn(tag, g_runtime.settings.language)) return text;
     if (const char16_t* text = GetTextIn(tag, kLanguageEnglish)) return text;
     return kNoText;
 }
 
 const FontEntry* MenuTextFonts(int32_t* count) {
-    *count = imageLoaded ? fontCount : 0;
-    return imageLoaded ? fonts : nullptr;
+    *count = g_menu.text.imageLoaded ? g_menu.text.fontCount : 0;
+    return g_menu.text.imageLoaded ? g_menu.text.fonts : nullptr;
 }
 
-const uint8_t* MenuTextBytes() { return imageLoaded ? ImageBytes() : nullptr; }
-size_t MenuTextSize() { return imageLoaded ? imageSize : 0; }
-uint32_t MenuTextFontSection() { return fontSection; }
+const uint8_t* MenuTextBytes() { return g_menu.text.imageLoaded ? ImageBytes() : nullptr; }
+size_t MenuTextSize() { return g_menu.text.imageLoaded ? g_menu.text.imageSize : 0; }
+uint32_t MenuTextFontSection() { return g_menu.text.fontSection; }
 
-void ResetMenuTextState() {
-    evenImage.clear();
-    evenImage.shrink_to_fit();
-    oddImage.clear();
-    oddImage.shrink_to_fit();
-    imageSize = 0;
-    imageLoaded = false;
-    stringSection = 0;
-    fontSection = 0;
-    languageCount = 0;
-    fontCount = 0;
-    loadingGuard = false;
-    textBuffer = TextBuffer{};
-}

@@ -1,19 +1,19 @@
 // Menu texts in every language, and the fonts, from the menu-text file
 // "vngzmv1.bin" (layout in menu_text_format.h).
 //
-// The file is loaded once and kept whole; every MenuTable row then carries
-// the position of its text in the chosen language (falling back to English),
-// and texts are looked up by that position or by tag.
+// The file is loaded once and kept whole; every MenuTable row then has the
+// position of its text in the chosen language (falling back to English) in
+// g_menu.text.textOffset, and texts are looked up by that position or by tag.
 //
 // For screens:
 //   GetMenuTagDesc(1001)      text of the first row with id 1001 (copied, <= 45 chars)
-//   GetText(row.textOffset)   text of a given row (copied, <= 45 chars)
+//   RowText(index)            text of the table row at that index (copied, <= 45 chars)
 //   GetTagText(1189)          a message tag in the current language, else
 //                             English, else "*****" (in place, never null)
 //   GetTextIn(1004, 1149)     a tag in one language, in place; null when missing
 // Copied texts live in one shared buffer: each GetText / GetMenuTagDesc
 // overwrites the last, so draw the result at once. In-place texts stay valid
-// for the rest of the program (until ResetMenuTextState in tests).
+// for the rest of the program (until a test assigns a fresh g_menu.text).
 #pragma once
 
 #include <cstddef>
@@ -74,7 +74,9 @@ void SetLanguageText(const LanguageEntry* language);
 
 // The text at a file position ("*****" for 0), copied and cut to 45 chars.
 const char16_t* GetText(uint32_t textOffset);
-// GetText of the first row with this id; "*****" when no row has it.
+// GetText of the row at this MenuTable index; "*****" for no such row.
+const char16_t* RowText(int32_t row);
+// RowText of the first row with this id; "*****" when no row has it.
 const char16_t* GetMenuTagDesc(uint32_t id);
 // The tag's text in that language (the first language when the id is not in
 // the file), in place; null when the tag is missing or no file is loaded.
@@ -90,6 +92,3 @@ const FontEntry* MenuTextFonts(int32_t* count);
 const uint8_t* MenuTextBytes();
 size_t MenuTextSize();
 uint32_t MenuTextFontSection();
-
-// Forgets the loaded file (program-start state).
-void ResetMenuTextState();

@@ -6,21 +6,20 @@
 #include "firmware/display/text.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/display_field.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/menu/editor.h"
 #include "firmware/menu/memory_actions.h"
 #include "firmware/menu/menu_nav.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
-
-float editedValue = 0.0f;
-uint32_t editValueType = 0;
-char16_t valueTextBuffer[kValueTextChars] = {};
 
 namespace {
 
@@ -63,7 +62,7 @@ int32_t BaudIndex(int32_t baudRateId) {
 }
 
 void ApplyStoredBaudRate() {
-    const int32_t index = BaudIndex(g_settings.baud_rate);
+    const int32_t index = BaudIndex(g_runtime.settings.baud_rate);
     if (index >= 0) SerialPortHook(index);
 }
 
@@ -71,13 +70,13 @@ void ApplyStoredBaudRate() {
 // the backlight take effect at once, as they would from their own lists.
 void ApplyDefaults() {
     SetDefaults();
-    SelectUnit(g_settings.unit);
+    SelectUnit(g_runtime.settings.unit);
     InitMenuText();
-    SetBacklightInt(static_cast<uint16_t>(g_settings.backlight_level));
+    SetBacklightInt(static_cast<uint16_t>(g_runtime.settings.backlight_level));
 }
 
 float* NumericField(uint32_t id) {
-    SettingsRecord& s = g_settings;
+    SettingsRecord& s = g_runtime.settings;
     switch (id) {
         case 1020: return &s.average_duration;
         case 1022: return &s.average_start_force;
@@ -115,9 +114,9 @@ int32_t TruncToInt(float v) {
 const char16_t* PutValueText(const char16_t* text, int maxChars = kValueTextChars - 1) {
     if (maxChars > kValueTextChars - 1) maxChars = kValueTextChars - 1;
     int i = 0;
-    for (; i < maxChars && text[i] != 0; ++i) valueTextBuffer[i] = text[i];
-    valueTextBuffer[i] = 0;
-    return valueTextBuffer;
+    for (; i < maxChars && text[i] != 0; ++i) g_menu.binding.valueTextBuffer[i] = text[i];
+    g_menu.binding.valueTextBuffer[i] = 0;
+    return g_menu.binding.valueTextBuffer;
 }
 
 // Copies a text setting, at most `maxChars` characters, into a 0-ended
@@ -137,7 +136,7 @@ void LimitBySign(uint32_t type, float& min, float& max) {
 
 // The callback finds the value row through cursorRow.
 void StartNumber(int32_t rowIndex, float start, float min, float max, float step) {
-    cursorRow = rowIndex;
+    g_menu.nav.cursorRow = rowIndex;
     EditNumber(1, start, min, max, step, OnNumberEdited);
 }
 
@@ -148,9 +147,9 @@ void SetupValueField(int32_t width, uint8_t kind, float resolution) {
 // Back to the list that holds the value menu, with the value menu
 // highlighted.
 void ReturnToList() {
-    const MenuEntry& r = MenuTable[cursorRow];
-    currentMenu = ParentOf(r.parent);
-    highlightId = r.parent;
+    const MenuEntry& r = MenuTable[g_menu.nav.cursorRow];
+    g_menu.nav.currentMenu = ParentOf(r.parent);
+    g_menu.nav.highlightId = r.parent;
     LcdClear(kWhite);
     DrawMenu(true);
 }
@@ -226,12 +225,12 @@ void ApplyRow(int32_t rowIndex) {
     if (row.valueType == ValueType::Choice) {
         ApplyChoice(row.parent, row.id);
     } else if (IsNumberType(row.valueType)) {
-        SetNumericSetting(row.id, editedValue);
+        SetNumericSetting(row.id, g_menu.binding.editedValue);
     }
 }
 
 void ApplyChoice(uint32_t list, uint32_t c) {
-    SettingsRecord& s = g_settings;
+    SettingsRecord& s = g_runtime.settings;
     const int32_t choice = static_cast<int32_t>(c);
     switch (list) {
         case 1001:
@@ -311,7 +310,7 @@ void ApplyChoice(uint32_t list, uint32_t c) {
 }
 
 uint32_t CurrentChoice(uint32_t list) {
-    const SettingsRecord& s = g_settings;
+    const SettingsRecord& s = g_runtime.settings;
     switch (list) {
         case 1001: return static_cast<uint32_t>(s.unit);
         case 1012: return static_cast<uint32_t>(s.mode);
@@ -359,7 +358,7 @@ void SetNumericSetting(uint32_t id, float value) {
 }
 
 char16_t* TextSettingOf(uint32_t id, int* maxChars) {
-    SettingsRecord& s = g_settings;
+    SettingsRecord& s = g_runtime.settings;
     // One place of each field is kept for the end, even when a crafted file
     // filled it.
     switch (id) {
@@ -376,7 +375,7 @@ char16_t* TextSettingOf(uint32_t id, int* maxChars) {
 }
 
 const char16_t* ValueText(uint32_t id) {
-    for (char16_t& c : valueTextBuffer) c = 0;
+    for (char16_t& c : g_menu.binding.valueTextBuffer) c = 0;
     const int32_t index = FindRow(id);
     if (index == kNoRow) return PutValueText(u"ERR");
     const float v = GetNumericSetting(id);
@@ -395,7 +394,7 @@ const char16_t* ValueText(uint32_t id) {
         case ValueType::Choice: {
             const int32_t chosen = FindRow(CurrentChoice(id));
             if (chosen == kNoRow) return PutValueText(u"ERR");
-            return GetText(MenuTable[chosen].textOffset);
+            return RowText(chosen);
         }
         case ValueType::Speed:
         case ValueType::Distance: FormatDistance(v, text, 7, kAlignRight, true); break;
@@ -415,14 +414,15 @@ const char16_t* ValueText(uint32_t id) {
 
 void ShowEditorTitle() {
     LcdClear(kWhite);
-    if (cursorRow >= 0 && cursorRow < kMenuRowCount) DrawCentred(GetText(MenuTable[cursorRow].textOffset), 10);
+    if (g_menu.nav.cursorRow >= 0 && g_menu.nav.cursorRow < kMenuRowCount)
+        DrawCentred(RowText(g_menu.nav.cursorRow), 10);
     LcdHLine(0, 75, kLcdWidth, kBlack);
-    const bool metric = g_settings.metric_units != 0;
+    const bool metric = g_runtime.settings.metric_units != 0;
     const char16_t* caption = u"err";
-    switch (static_cast<ValueType>(editValueType)) {
+    switch (static_cast<ValueType>(g_menu.binding.editValueType)) {
         case ValueType::Hertz: caption = u"Hz"; break;
         case ValueType::Force:
-        case ValueType::Mass: caption = UnitName(g_unit); break;
+        case ValueType::Mass: caption = UnitName(g_measure.g_unit); break;
         case ValueType::NameText:
         case ValueType::FactorText: caption = u" "; break;
         case ValueType::Speed: caption = metric ? u"mm/Min" : u"in/Min"; break;
@@ -439,20 +439,20 @@ void ShowEditorTitle() {
 bool StartValueEdit(int32_t rowIndex) {
     if (rowIndex < 0 || rowIndex >= kMenuRowCount) return false;
     const MenuEntry& r = MenuTable[rowIndex];
-    const SettingsRecord& s = g_settings;
+    const SettingsRecord& s = g_runtime.settings;
     const bool metric = s.metric_units != 0;
     const int row = CurrentCellRow();
-    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
+    const int column = g_measure.g_unit < 6 ? static_cast<int>(g_measure.g_unit) : static_cast<int>(kUnitN);
     const float capN = CapacityNewtons();
     const float resN = ResolutionNewtons();
-    const float capU = CapacityTable[row][column];
-    const float resU = CapacityTable[row][kResolutionColumn + column];
+    const float capU = g_measure.CapacityTable[row][column];
+    const float resU = g_measure.CapacityTable[row][kResolutionColumn + column];
     const float v = GetNumericSetting(r.id);
 
     const bool text = r.valueType == ValueType::NameText || r.valueType == ValueType::FactorText;
     if (!text && !IsNumberType(r.valueType)) return false;  // shown as "ERR", nothing to edit
 
-    editValueType = static_cast<uint32_t>(r.valueType);
+    g_menu.binding.editValueType = static_cast<uint32_t>(r.valueType);
     ShowEditorTitle();
 
     switch (r.valueType) {
@@ -507,7 +507,7 @@ bool StartValueEdit(int32_t rowIndex) {
             const char16_t* setting = TextSettingOf(r.id, &maxChars);
             char16_t text[kEditTextMax + 1];
             CopyTextSetting(setting != nullptr ? setting : u"", maxChars, text);
-            cursorRow = rowIndex;
+            g_menu.nav.cursorRow = rowIndex;
             EditText(text, r.valueType == ValueType::NameText ? kTextLetters : kTextSignedNumber, OnTextEdited);
             break;
         }
@@ -516,26 +516,26 @@ bool StartValueEdit(int32_t rowIndex) {
 }
 
 void OnNumberEdited(float value) {
-    editedValue = value;
-    ApplyRow(cursorRow);
+    g_menu.binding.editedValue = value;
+    ApplyRow(g_menu.nav.cursorRow);
     ReturnToList();
 }
 
 void OnTextEdited(const char16_t* text) {
     int maxChars = 0;
-    char16_t* setting = TextSettingOf(MenuTable[cursorRow].id, &maxChars);
+    char16_t* setting = TextSettingOf(MenuTable[g_menu.nav.cursorRow].id, &maxChars);
     if (setting != nullptr) {
         int i = 0;
         for (; i < maxChars && text[i] != 0; ++i) setting[i] = text[i];
         for (; i <= maxChars; ++i) setting[i] = 0;
-        if (MenuTable[cursorRow].id == 1181) ParseFactorText();
+        if (MenuTable[g_menu.nav.cursorRow].id == 1181) ParseFactorText();
     }
     ReturnToList();
 }
 
 void ParseFactorText() {
-    const char16_t* text = g_settings.user_factor_text;
-    constexpr int kChars = static_cast<int>(sizeof g_settings.user_factor_text / sizeof(char16_t));
+    const char16_t* text = g_runtime.settings.user_factor_text;
+    constexpr int kChars = static_cast<int>(sizeof g_runtime.settings.user_factor_text / sizeof(char16_t));
     double factor = 0.0;
     double fraction = 0.0;
     double m = 10.0;
@@ -556,19 +556,15 @@ void ParseFactorText() {
         }
     }
     const double value = factor + fraction;
-    g_settings.user_unit_factor = static_cast<float>(text[0] == u'-' ? -value : value);
+    g_runtime.settings.user_unit_factor = static_cast<float>(text[0] == u'-' ? -value : value);
 
     // The user unit's capacity and display step follow the factor at once,
     // as power-on sets them.
     const int row = CurrentCellRow();
-    CapacityTable[row][kUnitUser] = CapacityTable[row][kUnitN] * g_settings.user_unit_factor;
-    CapacityTable[row][kResolutionColumn + kUnitUser] =
-        CapacityTable[row][kResolutionColumn + kUnitN] * g_settings.user_unit_factor;
-    g_settings.user_resolution = CapacityTable[row][kResolutionColumn + kUnitUser];
+    g_measure.CapacityTable[row][kUnitUser] =
+        g_measure.CapacityTable[row][kUnitN] * g_runtime.settings.user_unit_factor;
+    g_measure.CapacityTable[row][kResolutionColumn + kUnitUser] =
+        g_measure.CapacityTable[row][kResolutionColumn + kUnitN] * g_runtime.settings.user_unit_factor;
+    g_runtime.settings.user_resolution = g_measure.CapacityTable[row][kResolutionColumn + kUnitUser];
 }
 
-void ResetSettingsBindingState() {
-    editedValue = 0.0f;
-    editValueType = 0;
-    for (char16_t& c : valueTextBuffer) c = 0;
-}

@@ -3,17 +3,13 @@
 // current value, and how the editor is set up for each value type.
 //
 // A choice list is known by its own id (the parent of its options); a value
-// row by its own id. Every change goes straight into g_settings; the menu
-// saves the file when it is left from its top level.
+// row by its own id. Every change goes straight into g_runtime.settings; the
+// menu saves the file when it is left from its top level.
 #pragma once
 
 #include <cstdint>
 
 inline constexpr int kValueTextChars = 10;  // the buffer, end included
-
-extern float editedValue;         // the number the editor handed back
-extern uint32_t editValueType;    // value type of the row being edited
-extern char16_t valueTextBuffer[kValueTextChars];
 
 // Takes the row at this table index: a choice row stores its id into its
 // list's setting, a value row stores editedValue.
@@ -52,5 +48,3 @@ int32_t AutoOffSeconds(uint32_t choice);
 uint32_t AutoOffChoice(int32_t seconds);
 int32_t BacklightLevel(uint32_t choice);
 uint32_t BacklightChoice(int32_t level);
-
-void ResetSettingsBindingState();

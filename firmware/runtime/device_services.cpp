@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "firmware/display/display_state.h"
 #include "firmware/display/lcd.h"
 #include "firmware/runtime/log.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"
-
-std::atomic<uint32_t> sound_duration_ms{0};
-char sound_file[256] = {};
 
 uint32_t TickClockMs() { return platform::host().TickCountMs(); }
 int32_t BatteryCurrentMa() { return 200; }
@@ -36,17 +35,16 @@ void QueryBluetooth(char* address, uint8_t* present) {
 void SetBacklightInt(uint16_t level) { LogLabelNumber("SetBacklightInt:", level); }
 
 void SetDisplayFlip(uint8_t flag) {
-    g_lcd_flip = flag;
-    display_flip_active = flag;
+    g_display.g_lcd_flip = flag;
+    g_runtime.display_flip_active = flag;
 }
 
-bool external_power_present = true;
-bool ExternalPowerPresent() { return external_power_present; }
+bool ExternalPowerPresent() { return g_runtime.external_power_present; }
 
 void RequestSound(uint32_t ms) {
     if (ms == 0) return;
-    sound_duration_ms.store(ms);
-    std::snprintf(sound_file, sizeof sound_file, "%s", kToneFileName);
+    g_runtime.sound_duration_ms.store(ms);
+    std::snprintf(g_runtime.sound_file, sizeof g_runtime.sound_file, "%s", kToneFileName);
     platform::host().SignalEvent(kSoundEventName);
 }
 
@@ -80,18 +78,13 @@ int SoundThreadMain(SoundPorts& ports) {
     while (!ports.QuitRequested()) {
         ports.WaitRequest();
         if (ports.QuitRequested()) break;
-        ports.PlayLooping(sound_file);
+        ports.PlayLooping(g_runtime.sound_file);
         const uint32_t start = ports.NowMs();
         // The length is read afresh every millisecond: a request that arrives
         // meanwhile changes the length of the sound now playing.
-        while (ports.NowMs() - start < sound_duration_ms.load()) ports.Sleep1Ms();
+        while (ports.NowMs() - start < g_runtime.sound_duration_ms.load()) ports.Sleep1Ms();
         ports.Stop();
     }
     return 1;
 }
 
-void ResetDeviceServicesState() {
-    external_power_present = true;
-    sound_duration_ms.store(0);
-    std::memset(sound_file, 0, sizeof sound_file);
-}

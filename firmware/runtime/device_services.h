@@ -2,7 +2,6 @@
 // log lines, a played tone or nothing.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 uint32_t TickClockMs();
@@ -17,9 +16,7 @@ void ReadFirmwareVersion(char* buffer);  // 9 bytes
 void QueryBluetooth(char* address, uint8_t* present);  // address: 13 bytes
 void SetBacklightInt(uint16_t level);
 void SetDisplayFlip(uint8_t flag);
-// The simulated gauge always runs on external power; tests may switch it
-// off to exercise auto-off.
-extern bool external_power_present;
+// True unless a test switched external power off (auto-off).
 bool ExternalPowerPresent();
 void RequestSound(uint32_t ms);
 void TransmitText(const char* text);
@@ -37,11 +34,9 @@ void StartupHardwareHook();
 void BluetoothSelectedHook();
 void ExportDelayHook(uint32_t ms);
 
-// The sound request slot shared with the sound thread.
+// The sound request: the event that wakes the sound thread, and the tone.
 inline constexpr const char* kSoundEventName = "VNT_SOUND_EVENT";
 inline constexpr const char* kToneFileName = "GzmTone.wav";
-extern std::atomic<uint32_t> sound_duration_ms;
-extern char sound_file[256];
 
 // What the sound thread needs from its host: the request event, the player,
 // a millisecond clock and a 1 ms sleep, and the quit flag.
@@ -59,4 +54,3 @@ public:
 // The sound thread's body; returns 1 when quit was requested.
 int SoundThreadMain(SoundPorts& ports);
 
-void ResetDeviceServicesState();

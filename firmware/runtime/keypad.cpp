@@ -3,6 +3,7 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "platform/platform.h"
 
@@ -14,13 +15,6 @@ const KeyRegion kKeyRegions[4] = {
     {475, 670, 140, 45},
 };
 
-uint8_t key_port = 0xFF;
-uint8_t key_state[4] = {Idle, Idle, Idle, Idle};
-uint32_t hold_due_ms = 0;
-uint32_t off_due_ms = 0;
-uint32_t last_activity_ms = 0;
-float activity_force = 0.0f;
-
 namespace {
 
 bool Inside(const KeyRegion& r, platform::ClientPoint p) {
@@ -30,18 +24,18 @@ bool Inside(const KeyRegion& r, platform::ClientPoint p) {
 bool Down(uint8_t port, int bit) { return (port & (1u << bit)) == 0; }
 
 void KeyClick() {
-    const int32_t ms = g_settings.key_sound_ms;
+    const int32_t ms = g_runtime.settings.key_sound_ms;
     if (ms > 0) RequestSound(static_cast<uint32_t>(ms));
 }
 
 // Left and right keys: press, release before the hold time, held.
 uint8_t SideKey(int bit, bool down, uint32_t now, uint8_t press, uint8_t release, uint8_t held) {
-    uint8_t& state = key_state[bit];
+    uint8_t& state = g_runtime.keypad.key_state[bit];
     switch (state) {
         case Idle:
             if (!down) return 0;
             state = Pressed;
-            hold_due_ms = now + 500;
+            g_runtime.keypad.hold_due_ms = now + 500;
             KeyClick();
             return press;
         case Pressed:
@@ -49,7 +43,7 @@ uint8_t SideKey(int bit, bool down, uint32_t now, uint8_t press, uint8_t release
                 state = Idle;
                 return release;
             }
-            if (now > hold_due_ms) {
+            if (now > g_runtime.keypad.hold_due_ms) {
                 state = Held;
                 return held;
             }
@@ -80,12 +74,12 @@ constexpr PowerKey kMiddlePowerKey{kKeyMiddle, 4, 5, 6, false, false};
 constexpr PowerKey kBottomPowerKey{kKeyBottom, 10, 11, 12, true, true};
 
 void ArmHoldTimers(uint32_t now) {
-    hold_due_ms = now + 500;
-    off_due_ms = now + 3000;
+    g_runtime.keypad.hold_due_ms = now + 500;
+    g_runtime.keypad.off_due_ms = now + 3000;
 }
 
 uint8_t PowerCapableKey(const PowerKey& key, bool down, uint32_t now) {
-    uint8_t& state = key_state[key.bit];
+    uint8_t& state = g_runtime.keypad.key_state[key.bit];
     switch (state) {
         case Idle:
             if (!down) return 0;
@@ -98,7 +92,7 @@ uint8_t PowerCapableKey(const PowerKey& key, bool down, uint32_t now) {
                 state = Idle;
                 return key.release;
             }
-            if (now > hold_due_ms) {
+            if (now > g_runtime.keypad.hold_due_ms) {
                 state = Held;
                 if (key.rearmWhenHeld) ArmHoldTimers(now);
                 return key.held;
@@ -109,7 +103,8 @@ uint8_t PowerCapableKey(const PowerKey& key, bool down, uint32_t now) {
                 state = Idle;
                 return key.release;
             }
-            if (!modal_screen_open && (display_flip_active != 0) == key.powersOffWhenFlipped && now > off_due_ms) {
+            if (!g_runtime.modal_screen_open && (g_runtime.display_flip_active != 0) == key.powersOffWhenFlipped &&
+                now > g_runtime.keypad.off_due_ms) {
                 PowerOff();
             }
             return key.held;
@@ -130,7 +125,7 @@ uint8_t ScanKeys() {
             if (Inside(kKeyRegions[bit], p)) port = static_cast<uint8_t>(port & ~(1u << bit));
         }
     }
-    key_port = port;
+    g_runtime.keypad.key_port = port;
     return port;
 }
 
@@ -141,7 +136,7 @@ uint8_t RemapFlippedKeys(uint8_t port) {
 
 uint8_t ReadKeyEvent() {
     uint8_t port = ScanKeys();
-    if (display_flip_active && menu_open) port = RemapFlippedKeys(port);
+    if (g_runtime.display_flip_active && g_runtime.menu_open) port = RemapFlippedKeys(port);
     const uint32_t now = TickClockMs();
     if (uint8_t e = SideKey(kKeyRight, Down(port, kKeyRight), now, 1, 2, 3)) return e;
     if (uint8_t e = PowerCapableKey(kMiddlePowerKey, Down(port, kKeyMiddle), now)) return e;
@@ -165,33 +160,26 @@ uint8_t ToKeyCode(uint8_t rawEvent) {
 }
 
 void MarkActivity(float force) {
-    last_activity_ms = TickClockMs();
-    activity_force = force;
+    g_runtime.keypad.last_activity_ms = TickClockMs();
+    g_runtime.keypad.activity_force = force;
 }
 
 void CheckAutoOff(float force) {
-    const float delta = force - activity_force;
+    const float delta = force - g_runtime.keypad.activity_force;
     const float magnitude = delta < 0 ? -delta : delta;
     if (magnitude > 0.01f * CapacityNewtons() || ExternalPowerPresent()) MarkActivity(force);
-    const uint32_t delay = static_cast<uint32_t>(g_settings.auto_off_s);
-    if (g_settings.auto_off_s != 0 && TickClockMs() > last_activity_ms + delay * 1000u) PowerOff();
+    const uint32_t delay = static_cast<uint32_t>(g_runtime.settings.auto_off_s);
+    if (g_runtime.settings.auto_off_s != 0 && TickClockMs() > g_runtime.keypad.last_activity_ms + delay * 1000u)
+        PowerOff();
 }
 
 void PowerOff() {
     SaveSettings();
-    device_off = 1;
-    power_key_released = 0;
+    g_runtime.device_off = 1;
+    g_runtime.power_key_released = 0;
 }
 
 void ResetKeyMachines() {
-    for (uint8_t& s : key_state) s = Idle;
+    for (uint8_t& s : g_runtime.keypad.key_state) s = Idle;
 }
 
-void ResetKeypadState() {
-    key_port = 0xFF;
-    ResetKeyMachines();
-    hold_due_ms = 0;
-    off_due_ms = 0;
-    last_activity_ms = 0;
-    activity_force = 0.0f;
-}

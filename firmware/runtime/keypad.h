@@ -30,13 +30,6 @@ enum KeyIndex { kKeyLeft = 0, kKeyMiddle = 1, kKeyRight = 2, kKeyBottom = 3 };
 // Indexed by port bit: left, middle, right, bottom (client coordinates).
 extern const KeyRegion kKeyRegions[4];
 
-extern uint8_t key_port;
-extern uint8_t key_state[4];  // indexed by port bit
-extern uint32_t hold_due_ms;
-extern uint32_t off_due_ms;
-extern uint32_t last_activity_ms;
-extern float activity_force;
-
 uint8_t ScanKeys();
 uint8_t ReadKeyEvent();
 uint8_t ToKeyCode(uint8_t rawEvent);
@@ -47,4 +40,3 @@ void PowerOff();
 
 // All four key machines back to Idle (power-on after a hold-to-power-off).
 void ResetKeyMachines();
-void ResetKeypadState();

@@ -5,24 +5,13 @@
 #include "firmware/display/lcd.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/log.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
-
-int32_t ScreenState = kScreenMain;
-
-uint8_t device_off = 0;
-uint32_t keepalive_due_ms = 0;
-MemoryRecord last_test_result{};
-uint8_t model = 1;
-char bt_address[13] = {};
-uint8_t bt_present = 0;
-uint8_t modal_screen_open = 0;
-uint8_t menu_open = 0;
-uint8_t display_flip_active = 0;
-uint8_t power_key_released = 1;
 
 namespace {
 
@@ -32,37 +21,23 @@ int32_t BaudIndex(int32_t baudRateId) {
     return (baudRateId >= 1095 && baudRateId <= 1098) ? baudRateId - 1095 : -1;
 }
 
-const ScreenEntry kInitialScreenTable[6] = {
-    {MenuKey, nullptr},
-    {memoryScreenKey, updateMemoryScreen},
-    {mainScreenKey, MainScreenPeriodic},
-    {testScreenKey, updateTestScreen},
-    {EditorKey, nullptr},
-    {infoScreenKey, updateInfoScreen},
-};
-
 bool ValidScreen(int32_t state) { return state >= 0 && state < 6; }
 
 }  // namespace
 
-ScreenEntry ScreenTable[6] = {
-    kInitialScreenTable[0], kInitialScreenTable[1], kInitialScreenTable[2],
-    kInitialScreenTable[3], kInitialScreenTable[4], kInitialScreenTable[5],
-};
-
 void MainScreenPeriodic() {
-    if (g_settings.mode == kModeAverage) averageStep();
+    if (g_runtime.settings.mode == kModeAverage) averageStep();
     updateMainScreen();
 }
 
 void DeviceTimerTick() {
-    if (device_off) {
+    if (g_runtime.device_off) {
         LcdFillRect(0, 0, kLcdWidth, kLcdHeight, kDarkGrey);
         const uint8_t port = ScanKeys();
         LogPrintf("port val:%x\n", port);
-        if (port != kPowerKeyOnly) power_key_released = 1;
-        if (port == kPowerKeyOnly && power_key_released) {
-            device_off = 0;
+        if (port != kPowerKeyOnly) g_runtime.power_key_released = 1;
+        if (port == kPowerKeyOnly && g_runtime.power_key_released) {
+            g_runtime.device_off = 0;
             LcdFillRect(0, 0, kLcdWidth, kLcdHeight, kWhite);
             PowerOn();
         }
@@ -72,97 +47,84 @@ void DeviceTimerTick() {
 }
 
 void MainTick() {
-    if (g_settings.test_mode != kTestModeOff && TickClockMs() > keepalive_due_ms) {
+    if (g_runtime.settings.test_mode != kTestModeOff && TickClockMs() > g_runtime.keepalive_due_ms) {
         SendStandCommand(kStandKeepAlive, 0, 0, 0);
-        keepalive_due_ms = TickClockMs() + 500;
+        g_runtime.keepalive_due_ms = TickClockMs() + 500;
     }
 
     const uint8_t raw = ReadKeyEvent();
     const uint8_t keyCode = ToKeyCode(raw);
     if (raw != 0) {
-        MarkActivity(g_force.current);
-        if (ValidScreen(ScreenState)) ScreenTable[ScreenState].key(keyCode);
+        MarkActivity(g_measure.force.current);
+        if (ValidScreen(g_runtime.ScreenState)) g_runtime.ScreenTable[g_runtime.ScreenState].key(keyCode);
     }
 
     ForceTick();
-    CheckAutoOff(g_force.current);
+    CheckAutoOff(g_measure.force.current);
     // The key handler may have changed the screen: run the new one's work.
-    if (ValidScreen(ScreenState) && ScreenTable[ScreenState].periodic != nullptr) {
-        ScreenTable[ScreenState].periodic();
+    if (ValidScreen(g_runtime.ScreenState) && g_runtime.ScreenTable[g_runtime.ScreenState].periodic != nullptr) {
+        g_runtime.ScreenTable[g_runtime.ScreenState].periodic();
     }
     TakeStreamSnapshot();
 }
 
 void PowerOn() {
-    last_test_result = MemoryRecord{0.0f, 0.0f, 1};
-    modal_screen_open = 0;
+    g_runtime.last_test_result = MemoryRecord{0.0f, 0.0f, 1};
+    g_runtime.modal_screen_open = 0;
     // The power key may still be down from the hold that switched the gauge
     // off; start every key machine afresh so that hold cannot switch it off
     // again.
     ResetKeyMachines();
 
     LoadSettings();
-    g_cell_id = static_cast<uint8_t>(ReadDeviceParameter(12));
-    overloadCount = ReadStoredCounter(10) & 0xFFFFu;
-    FilterHook(g_settings.filter_value);
+    g_measure.g_cell_id = static_cast<uint8_t>(ReadDeviceParameter(12));
+    g_measure.overloadCount = ReadStoredCounter(10) & 0xFFFFu;
+    FilterHook(g_runtime.settings.filter_value);
 
     const int row = CurrentCellRow();
-    CapacityTable[row][kUnitUser] = CapacityTable[row][kUnitN] * g_settings.user_unit_factor;
-    CapacityTable[row][kResolutionColumn + kUnitUser] =
-        CapacityTable[row][kResolutionColumn + kUnitN] * g_settings.user_unit_factor;
+    g_measure.CapacityTable[row][kUnitUser] =
+        g_measure.CapacityTable[row][kUnitN] * g_runtime.settings.user_unit_factor;
+    g_measure.CapacityTable[row][kResolutionColumn + kUnitUser] =
+        g_measure.CapacityTable[row][kResolutionColumn + kUnitN] * g_runtime.settings.user_unit_factor;
 
-    SelectUnit(g_settings.unit);
-    SetDisplayFlip(g_settings.display_flipped);
+    SelectUnit(g_runtime.settings.unit);
+    SetDisplayFlip(g_runtime.settings.display_flipped);
     MarkActivity(0.0f);
-    SetBacklightInt(static_cast<uint16_t>(g_settings.backlight_level));
+    SetBacklightInt(static_cast<uint16_t>(g_runtime.settings.backlight_level));
 
-    ApplyDataChannel(g_settings.data_channel);
-    if (g_settings.test_mode != kTestModeOff) {
+    ApplyDataChannel(g_runtime.settings.data_channel);
+    if (g_runtime.settings.test_mode != kTestModeOff) {
         SerialPortHook(4);
-        if (g_settings.data_channel == 1091) ApplyDataChannel(1182);
+        if (g_runtime.settings.data_channel == 1091) ApplyDataChannel(1182);
     } else {
-        const int32_t baud = BaudIndex(g_settings.baud_rate);
+        const int32_t baud = BaudIndex(g_runtime.settings.baud_rate);
         if (baud >= 0) SerialPortHook(baud);
     }
     StartupHardwareHook();
-    LogLabelNumber("firstLightX ", g_settings.mode);
+    LogLabelNumber("firstLightX ", g_runtime.settings.mode);
 
     InitMenuText();
 
-    QueryBluetooth(bt_address, &bt_present);
-    LogLabelNumber("btExists ", bt_present);
-    model = bt_present != 0 ? 0 : 1;
+    QueryBluetooth(g_runtime.bt_address, &g_runtime.bt_present);
+    LogLabelNumber("btExists ", g_runtime.bt_present);
+    g_runtime.model = g_runtime.bt_present != 0 ? 0 : 1;
 
     drawSplash(ReadDeviceParameter(11) != 0 ? 4 : 3);
 
-    if (g_settings.test_mode != kTestModeOff) {
+    if (g_runtime.settings.test_mode != kTestModeOff) {
         LogLabelNumber("firstLight ", 4);
-        ScreenState = kScreenTest;
+        g_runtime.ScreenState = kScreenTest;
         startTestScreen();
     } else {
         LogLabelNumber("firstLight ", 3);
-        ScreenState = kScreenMain;
+        g_runtime.ScreenState = kScreenMain;
         startMainScreen();
     }
 
-    overloadEnter = CapacityNewtons() * 1.1f;
-    overloadLeave = CapacityNewtons() * 0.75f;
+    g_measure.overloadEnter = CapacityNewtons() * 1.1f;
+    g_measure.overloadLeave = CapacityNewtons() * 0.75f;
     ResetSliderExtremes();
-    keepalive_due_ms = TickClockMs() + 500;
+    g_runtime.keepalive_due_ms = TickClockMs() + 500;
     LogLabelNumber("firstLight ", 5);
 }
 
-void ResetMainLoopState() {
-    ScreenState = kScreenMain;
-    device_off = 0;
-    keepalive_due_ms = 0;
-    last_test_result = MemoryRecord{};
-    model = 1;
-    std::memset(bt_address, 0, sizeof bt_address);
-    bt_present = 0;
-    modal_screen_open = 0;
-    menu_open = 0;
-    display_flip_active = 0;
-    power_key_released = 1;
-    for (int i = 0; i < 6; ++i) ScreenTable[i] = kInitialScreenTable[i];
-}

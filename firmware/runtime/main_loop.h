@@ -14,22 +14,6 @@ enum ScreenStateValue : int32_t {
     kScreenInfo = 5,
 };
 
-extern int32_t ScreenState;
-
-extern uint8_t device_off;
-extern uint32_t keepalive_due_ms;
-extern MemoryRecord last_test_result;
-extern uint8_t model;  // 0 GZA, 1 GZB
-extern char bt_address[13];
-extern uint8_t bt_present;
-extern uint8_t modal_screen_open;
-extern uint8_t menu_open;
-extern uint8_t display_flip_active;
-// Cleared at power-off; the power key switches the gauge on only after it
-// has been seen released, so the hold that switched it off cannot switch it
-// straight back on.
-extern uint8_t power_key_released;
-
 inline constexpr int32_t kTestModeOff = 1052;
 inline constexpr int32_t kModeAverage = 1016;
 inline constexpr uint32_t kStandKeepAlive = 1032;
@@ -40,7 +24,6 @@ struct ScreenEntry {
     void (*key)(uint8_t keyCode);
     void (*periodic)();  // null: no periodic work
 };
-extern ScreenEntry ScreenTable[6];
 
 // The main screen's periodic work: the average step in AVERAGE mode, then
 // the main-screen refresh.
@@ -49,9 +32,6 @@ void MainScreenPeriodic();
 void DeviceTimerTick();
 void MainTick();
 void PowerOn();
-
-// Returns every runtime global of the scheduler to its program-start value.
-void ResetMainLoopState();
 
 // Puts the whole firmware back to its program-start state (tests).
 void ResetFirmware();

@@ -6,10 +6,8 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/runtime/log.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"
-
-SettingsRecord g_settings{};
-MemoryRecord g_memory[kMemorySlots]{};
 
 namespace {
 
@@ -41,7 +39,7 @@ bool SaveFile(const char* name, const void* data, size_t size) {
 }  // namespace
 
 void SetDefaults() {
-    SettingsRecord& s = g_settings;
+    SettingsRecord& s = g_runtime.settings;
     s.format_version = kSettingsFormatVersion;
     s.unit = 1004;
     CopyText(s.user_unit_name, u"USR", 4);
@@ -107,7 +105,7 @@ void SetDefaults() {
 }
 
 void LoadSettings() {
-    const long got = platform::host().ReadDataFile(kSettingsFileName, &g_settings, sizeof g_settings);
+    const long got = platform::host().ReadDataFile(kSettingsFileName, &g_runtime.settings, sizeof g_runtime.settings);
     if (got < 0) {
         // First start (or the file went away): begin from the defaults and
         // store them, so the gauge never runs on an all-zero record.
@@ -116,56 +114,52 @@ void LoadSettings() {
         SaveSettings();
         return;
     }
-    if (got != static_cast<long>(sizeof g_settings)) {
+    if (got != static_cast<long>(sizeof g_runtime.settings)) {
         LogPrintf("Failed to read from %s read_result %d\n", kSettingsFileName, 0);
     }
-    if (g_settings.format_version != kSettingsFormatVersion) {
+    if (g_runtime.settings.format_version != kSettingsFormatVersion) {
         SetDefaults();
         SaveSettings();
     }
 }
 
-bool SaveSettings() { return SaveFile(kSettingsFileName, &g_settings, sizeof g_settings); }
+bool SaveSettings() { return SaveFile(kSettingsFileName, &g_runtime.settings, sizeof g_runtime.settings); }
 
 void LoadMemory() {
     long got = -1;
-    if (g_settings.format_version == kSettingsFormatVersion) {
-        got = platform::host().ReadDataFile(kMemoryFileName, g_memory, sizeof g_memory);
+    if (g_runtime.settings.format_version == kSettingsFormatVersion) {
+        got = platform::host().ReadDataFile(kMemoryFileName, g_runtime.memory, sizeof g_runtime.memory);
     }
     if (got < 0) {
-        std::memset(g_memory, 0, sizeof g_memory);
+        std::memset(g_runtime.memory, 0, sizeof g_runtime.memory);
         SaveMemory();
-        got = platform::host().ReadDataFile(kMemoryFileName, g_memory, sizeof g_memory);
+        got = platform::host().ReadDataFile(kMemoryFileName, g_runtime.memory, sizeof g_runtime.memory);
         if (got < 0) return;
     }
-    if (got != static_cast<long>(sizeof g_memory)) {
+    if (got != static_cast<long>(sizeof g_runtime.memory)) {
         LogPrintf("Failed to read from %s read_result %d\n", kMemoryFileName, 0);
     }
 }
 
-bool SaveMemory() { return SaveFile(kMemoryFileName, g_memory, sizeof g_memory); }
+bool SaveMemory() { return SaveFile(kMemoryFileName, g_runtime.memory, sizeof g_runtime.memory); }
 
-int MemorySlotCount() { return model == 0 ? kMemorySlotsGZA : kMemorySlotsGZB; }
+int MemorySlotCount() { return g_runtime.model == 0 ? kMemorySlotsGZA : kMemorySlotsGZB; }
 
 int MemoryCountInUse() {
-    const int32_t count = g_settings.memory_count;
+    const int32_t count = g_runtime.settings.memory_count;
     if (count < 0) return 0;
     return count > MemorySlotCount() ? MemorySlotCount() : count;
 }
 
 MemoryRecord GetMemoryRecord(int slot) {
     LoadMemory();
-    if (slot >= 0 && slot < MemorySlotCount()) return g_memory[slot];
+    if (slot >= 0 && slot < MemorySlotCount()) return g_runtime.memory[slot];
     return MemoryRecord{0.0f, 0.0f, 0};
 }
 
 void PutMemoryRecord(float firstValue, float secondValue, uint32_t readingKind, int slot) {
     if (slot < 0 || slot >= MemorySlotCount()) return;
-    g_memory[slot] = MemoryRecord{firstValue, secondValue, readingKind};
+    g_runtime.memory[slot] = MemoryRecord{firstValue, secondValue, readingKind};
     SaveMemory();
 }
 
-void ResetSettingsState() {
-    std::memset(&g_settings, 0, sizeof g_settings);
-    std::memset(g_memory, 0, sizeof g_memory);
-}

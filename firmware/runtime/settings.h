@@ -128,9 +128,6 @@ inline constexpr int kMemorySlots = 100;
 inline constexpr int kMemorySlotsGZA = 99;
 inline constexpr int kMemorySlotsGZB = 50;
 
-extern SettingsRecord g_settings;
-extern MemoryRecord g_memory[kMemorySlots];
-
 void SetDefaults();
 void LoadSettings();
 bool SaveSettings();
@@ -144,5 +141,3 @@ int MemorySlotCount();
 // memory_count as stored, clamped to 0..MemorySlotCount() so that a crafted
 // settings file cannot index past the data memory.
 int MemoryCountInUse();
-
-void ResetSettingsState();

@@ -14,17 +14,5 @@ enum AverageStateValue : uint8_t {
     kAverageResult = 5,
 };
 
-extern uint8_t AverageState;
-extern uint32_t phaseEndMs;
-extern uint32_t averageStartMs;
-extern float averageSum;
-extern int32_t averageCount;
-extern bool shortfallOccurred;
-extern uint32_t shortfallElapsedMs;
-extern float cofStatic;
-extern float cofKinetic;
-
 bool startForceReached();
 void averageStep();
-
-void ResetAverageModeState();

@@ -4,22 +4,16 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/log.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/average_mode.h"
-
-bool toleranceInBand = true;
-bool blinkActive = false;
-bool blinkVisible = true;
-uint32_t nextBlinkMs = 0;
-uint8_t PeakPanelLayout = 0;
-int32_t tensionMarkerX = 0;
-int32_t compressionMarkerX = 0;
-uint8_t batteryLevelShown = 0;
+#include "firmware/screens/screens_state.h"
 
 namespace {
 
@@ -31,8 +25,8 @@ constexpr uint8_t kPanelFont = 3;
 constexpr char16_t kOverloadText[8] = {u' ', 10, 10, 10, 10, 10, 10, 0};
 
 float UnitResolution() {
-    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
-    return CapacityTable[CurrentCellRow()][kResolutionColumn + column];
+    const int column = g_measure.g_unit < 6 ? static_cast<int>(g_measure.g_unit) : static_cast<int>(kUnitN);
+    return g_measure.CapacityTable[CurrentCellRow()][kResolutionColumn + column];
 }
 
 void SetupForceField(int field, int32_t x, int32_t y, uint8_t font) {
@@ -43,19 +37,19 @@ void DrawModeSymbol(int32_t f) {
     // The symbol's line runs towards the right edge; only what is on the
     // display is drawn.
     constexpr int32_t kLineLength = kLcdWidth - 50;
-    switch (g_settings.mode) {
+    switch (g_runtime.settings.mode) {
         case kModePeakComp:
             LcdTriangle(50, 165 + f, 25, 0);
             LcdHLine(50, 165 + f, kLineLength, kBlack);
-            drawCompressionMarker(g_force.peakComp / CapacityNewtons(), true);
+            drawCompressionMarker(g_measure.force.peakComp / CapacityNewtons(), true);
             break;
         case kModePeakTens:
             LcdTriangle(50, 75 + f, 20, 180);
             LcdHLine(50, 75 + f, kLineLength, kBlack);
-            drawTensionMarker(g_force.peakTens / CapacityNewtons(), true);
+            drawTensionMarker(g_measure.force.peakTens / CapacityNewtons(), true);
             break;
         case kModeAverage:
-            if (!g_settings.cof_enabled) {
+            if (!g_runtime.settings.cof_enabled) {
                 for (int32_t y = 78; y <= 80; ++y) LcdHLine(22, y + f, 30, kBlack);
             }
             break;
@@ -65,12 +59,12 @@ void DrawModeSymbol(int32_t f) {
 
 void DrawMenuSymbol() {
     const int32_t ys[3] = {230, 224, 218};
-    for (int32_t y : ys) LcdHLine(145, display_flip_active ? y - 208 : y, 30, kBlack);
+    for (int32_t y : ys) LcdHLine(145, g_runtime.display_flip_active ? y - 208 : y, 30, kBlack);
 }
 
 bool OutsideLoadBand(float v) {
-    const float a = g_settings.load_tolerance_low;
-    const float b = g_settings.load_tolerance_high;
+    const float a = g_runtime.settings.load_tolerance_low;
+    const float b = g_runtime.settings.load_tolerance_high;
     // A crafted record may hold the limits the wrong way round.
     const float low = a < b ? a : b;
     const float high = a < b ? b : a;
@@ -85,9 +79,9 @@ struct ShownValues {
 };
 
 ShownValues ChooseValues() {
-    const ForceReading& r = g_force;
+    const ForceReading& r = g_measure.force;
     ShownValues v;
-    switch (g_settings.mode) {
+    switch (g_runtime.settings.mode) {
         case kModeRealtime:
             v = {r.net, r.netPeakTens, r.netPeakComp, 0};
             break;
@@ -100,19 +94,19 @@ ShownValues ChooseValues() {
         case kModeAverage:
             v.main = r.average;
             v.upper = r.netPeakTens;
-            if (shortfallOccurred) {
-                v.timeMs = static_cast<int32_t>(shortfallElapsedMs);
+            if (g_screens.average.shortfallOccurred) {
+                v.timeMs = static_cast<int32_t>(g_screens.average.shortfallElapsedMs);
                 SetFieldPalette(kFieldPanelLower, kPaletteRed);
             }
-            if (AverageState == kAverageDelay) {
-                v.main = g_settings.average_start_force > 0.0f ? r.netPeakTens : r.netPeakComp;
+            if (g_screens.average.AverageState == kAverageDelay) {
+                v.main = g_runtime.settings.average_start_force > 0.0f ? r.netPeakTens : r.netPeakComp;
             }
-            if (AverageState == kAverageResult) {
+            if (g_screens.average.AverageState == kAverageResult) {
                 v.lower = r.netPeakComp;
             } else {
                 SetFieldPalette(kFieldMain, kPaletteGrey);
                 v.upper = r.net;
-                v.timeMs = static_cast<int32_t>(phaseEndMs - TickClockMs());
+                v.timeMs = static_cast<int32_t>(g_screens.average.phaseEndMs - TickClockMs());
             }
             break;
         default: break;
@@ -121,56 +115,59 @@ ShownValues ChooseValues() {
 }
 
 void CheckTolerance(float mainValue) {
-    if (!g_settings.tolerance_enabled) return;
+    if (!g_runtime.settings.tolerance_enabled) return;
     if (OutsideLoadBand(mainValue)) {
         SetFieldPalette(kFieldMain, kPaletteRed);
-        if (toleranceInBand) {
-            RequestSound(static_cast<uint32_t>(g_settings.tolerance_sound_ms));
-            toleranceInBand = false;
+        if (g_screens.main.toleranceInBand) {
+            RequestSound(static_cast<uint32_t>(g_runtime.settings.tolerance_sound_ms));
+            g_screens.main.toleranceInBand = false;
         }
-    } else if (!toleranceInBand) {
+    } else if (!g_screens.main.toleranceInBand) {
         // A 1 ms request cuts short a tolerance tone still playing.
         RequestSound(1);
-        toleranceInBand = true;
+        g_screens.main.toleranceInBand = true;
     }
-    if (OutsideLoadBand(g_force.netPeakComp)) SetFieldPalette(kFieldPanelLower, kPaletteRed);
-    if (OutsideLoadBand(g_force.netPeakTens)) SetFieldPalette(kFieldPanelUpper, kPaletteRed);
-    if (OutsideLoadBand(g_force.net)) SetFieldPalette(kFieldPanelSingle, kPaletteRed);
+    if (OutsideLoadBand(g_measure.force.netPeakComp)) SetFieldPalette(kFieldPanelLower, kPaletteRed);
+    if (OutsideLoadBand(g_measure.force.netPeakTens)) SetFieldPalette(kFieldPanelUpper, kPaletteRed);
+    if (OutsideLoadBand(g_measure.force.net)) SetFieldPalette(kFieldPanelSingle, kPaletteRed);
 }
 
 void Blink() {
-    if (!blinkActive) {
-        blinkVisible = true;
+    if (!g_screens.main.blinkActive) {
+        g_screens.main.blinkVisible = true;
         return;
     }
     const uint32_t now = TickClockMs();
-    if (static_cast<int32_t>(now - nextBlinkMs) > 0) {
-        nextBlinkMs = now + kBlinkPhaseMs;
-        blinkVisible = !blinkVisible;
+    if (static_cast<int32_t>(now - g_screens.main.nextBlinkMs) > 0) {
+        g_screens.main.nextBlinkMs = now + kBlinkPhaseMs;
+        g_screens.main.blinkVisible = !g_screens.main.blinkVisible;
     }
 }
 
 bool ShowCofResults() {
-    if (g_settings.mode != kModeAverage || !g_settings.cof_enabled) return false;
-    if (AverageState != kAverageIdle && AverageState != kAverageResult) return false;
-    if (g_settings.tolerance_enabled) {
-        const SettingsRecord& s = g_settings;
-        const bool kineticOut = cofKinetic > s.dist_tolerance_high || cofKinetic < s.dist_tolerance_low;
-        const bool staticOut = cofStatic > s.load_tolerance_high || cofStatic < s.load_tolerance_low;
+    if (g_runtime.settings.mode != kModeAverage || !g_runtime.settings.cof_enabled) return false;
+    if (g_screens.average.AverageState != kAverageIdle && g_screens.average.AverageState != kAverageResult)
+        return false;
+    if (g_runtime.settings.tolerance_enabled) {
+        const SettingsRecord& s = g_runtime.settings;
+        const bool kineticOut =
+            g_screens.average.cofKinetic > s.dist_tolerance_high || g_screens.average.cofKinetic < s.dist_tolerance_low;
+        const bool staticOut =
+            g_screens.average.cofStatic > s.load_tolerance_high || g_screens.average.cofStatic < s.load_tolerance_low;
         SetFieldPalette(kFieldCofKinetic, kineticOut ? kPaletteRed : kPaletteBlack);
         SetFieldPalette(kFieldCofStatic, staticOut ? kPaletteRed : kPaletteBlack);
     }
-    SetFieldFloat(kFieldCofStatic, cofStatic);
-    SetFieldFloat(kFieldCofKinetic, cofKinetic);
-    PeakPanelLayout = 1;
+    SetFieldFloat(kFieldCofStatic, g_screens.average.cofStatic);
+    SetFieldFloat(kFieldCofKinetic, g_screens.average.cofKinetic);
+    g_screens.main.PeakPanelLayout = 1;
     return true;
 }
 
 void ShowMainValue(float mainValue) {
     const float capacity = CapacityNewtons();
-    if (!blinkVisible) {
+    if (!g_screens.main.blinkVisible) {
         BlankField(kFieldMain);
-    } else if (g_force.current > capacity || g_force.current < -capacity) {
+    } else if (g_measure.force.current > capacity || g_measure.force.current < -capacity) {
         SetFieldText(kFieldMain, kOverloadText);
     } else {
         SetFieldFloat(kFieldMain, mainValue);
@@ -179,19 +176,19 @@ void ShowMainValue(float mainValue) {
 
 void DrawMarkers() {
     const float capacity = CapacityNewtons();
-    const int32_t mode = g_settings.mode;
+    const int32_t mode = g_runtime.settings.mode;
     if (mode == kModeRealtime || mode == kModeAverage) {
-        drawTensionMarker(g_force.peakTens / capacity, false);
-        drawCompressionMarker(g_force.peakComp / capacity, false);
+        drawTensionMarker(g_measure.force.peakTens / capacity, false);
+        drawCompressionMarker(g_measure.force.peakComp / capacity, false);
     } else if (mode == kModePeakComp) {
-        drawCompressionMarker(g_force.peakComp / capacity, false);
+        drawCompressionMarker(g_measure.force.peakComp / capacity, false);
     } else if (mode == kModePeakTens) {
-        drawTensionMarker(g_force.peakTens / capacity, false);
+        drawTensionMarker(g_measure.force.peakTens / capacity, false);
     }
 }
 
 void ShowPanel(const ShownValues& v) {
-    switch (PeakPanelLayout) {
+    switch (g_screens.main.PeakPanelLayout) {
         case 0:
             SetFieldFloat(kFieldPanelUpper, v.upper);
             SetFieldFloat(kFieldPanelLower, v.lower);
@@ -209,19 +206,19 @@ void ShowPanel(const ShownValues& v) {
 
 }  // namespace
 
-int32_t FlipOffset() { return display_flip_active ? 35 : 0; }
+int32_t FlipOffset() { return g_runtime.display_flip_active ? 35 : 0; }
 
 void startMainScreen() {
     LogLabelNumber("startMainScreen ", 1);
-    toleranceInBand = true;
+    g_screens.main.toleranceInBand = true;
     LcdClear(kWhite);
     const int32_t f = FlipOffset();
-    if (g_settings.mode == kModeRealtime || g_settings.mode == kModeAverage) {
+    if (g_runtime.settings.mode == kModeRealtime || g_runtime.settings.mode == kModeAverage) {
         drawTensionMarker(0.0f, true);
         drawCompressionMarker(0.0f, true);
     }
-    blinkActive = false;
-    AverageState = kAverageIdle;
+    g_screens.main.blinkActive = false;
+    g_screens.average.AverageState = kAverageIdle;
     drawBatteryOutline();
     SetupField(kFieldMain, 15, static_cast<int16_t>(85 + f), 7, kFieldForce, kAlignRight, UnitResolution(), kMainFont,
                kPaletteBlack);
@@ -230,11 +227,11 @@ void startMainScreen() {
     SetupField(kFieldCofKinetic, 20, static_cast<int16_t>(123 + f), 9, kFieldKineticCof, kAlignRight, 0.001f,
                kCofFont, kPaletteBlack);
     DrawModeSymbol(f);
-    DrawUnitBox(g_unit, 150, 13);
+    DrawUnitBox(g_measure.g_unit, 150, 13);
     DrawMenuSymbol();
     drawSoftkey(kSoftkeyLeft);
     drawSoftkey(kSoftkeyRight);
-    drawPeakPanel(g_settings.mode == kModeRealtime ? 0 : 1);
+    drawPeakPanel(g_runtime.settings.mode == kModeRealtime ? 0 : 1);
     drawSoftkeyBar();
     drawLoadBarFrame();
 }
@@ -252,16 +249,16 @@ void drawPeakPanel(uint8_t layout) {
             LcdHLine(232, 10 + f, 88, kBlack);
             LcdHLine(232, 62 + f, 88, kBlack);
             BlankField(kFieldPanelSingle);
-            PeakPanelLayout = 0;
+            g_screens.main.PeakPanelLayout = 0;
             break;
         case 1:
-            PeakPanelLayout = 1;
+            g_screens.main.PeakPanelLayout = 1;
             BlankField(kFieldPanelSingle);
             LcdHLine(232, 18 + f, 88, kBlack);
             LcdHLine(232, 52 + f, 88, kBlack);
             break;
         case 2:
-            PeakPanelLayout = 2;
+            g_screens.main.PeakPanelLayout = 2;
             BlankField(kFieldPanelSingle);
             SetupField(kFieldPanelLower, 212, static_cast<int16_t>(38 + f), 7, kFieldTime, kAlignRight, 0.1f,
                        kPanelFont, kPaletteBlack);
@@ -277,7 +274,7 @@ void updateMainScreen() {
     SetFieldPalette(kFieldPanelLower, kPaletteBlack);
     SetFieldPalette(kFieldPanelUpper, kPaletteBlack);
     SetFieldPalette(kFieldPanelSingle, kPaletteBlack);
-    if (menu_open) return;
+    if (g_runtime.menu_open) return;
 
     const ShownValues v = ChooseValues();
     CheckTolerance(v.main);
@@ -285,7 +282,7 @@ void updateMainScreen() {
     if (!ShowCofResults()) ShowMainValue(v.main);
     DrawMarkers();
     ShowPanel(v);
-    drawLoadBar(-(g_force.current / CapacityNewtons() * 100.0f));
+    drawLoadBar(-(g_measure.force.current / CapacityNewtons() * 100.0f));
     drawBatteryLevel(static_cast<int32_t>(BatteryPercent()));
 }
 
@@ -293,17 +290,17 @@ void mainScreenKey(uint8_t keyCode) {
     switch (keyCode) {
         case LeftPressed:
             // The physical left key serves the label shown on the physical left.
-            runSoftkeyAction(display_flip_active ? kSoftkeyRight : kSoftkeyLeft);
+            runSoftkeyAction(g_runtime.display_flip_active ? kSoftkeyRight : kSoftkeyLeft);
             break;
         case RightPressed:
-            runSoftkeyAction(display_flip_active ? kSoftkeyLeft : kSoftkeyRight);
+            runSoftkeyAction(g_runtime.display_flip_active ? kSoftkeyLeft : kSoftkeyRight);
             break;
         case MiddlePressed:
             EnterMenu();
             break;
         case BottomPressed:
-            if (ZeroReading() && g_settings.mode == kModeAverage) {
-                AverageState = kAverageArmed;
+            if (ZeroReading() && g_runtime.settings.mode == kModeAverage) {
+                g_screens.average.AverageState = kAverageArmed;
                 drawPeakPanel(1);
             }
             break;
@@ -311,13 +308,3 @@ void mainScreenKey(uint8_t keyCode) {
     }
 }
 
-void ResetMainScreenState() {
-    toleranceInBand = true;
-    blinkActive = false;
-    blinkVisible = true;
-    nextBlinkMs = 0;
-    PeakPanelLayout = 0;
-    tensionMarkerX = 0;
-    compressionMarkerX = 0;
-    batteryLevelShown = 0;
-}

@@ -34,15 +34,6 @@ inline constexpr uint8_t kPaletteRed = 2;
 inline constexpr uint8_t kPaletteGrey = 3;
 inline constexpr uint8_t kPaletteGreen = 5;
 
-extern bool toleranceInBand;
-extern bool blinkActive;
-extern bool blinkVisible;
-extern uint32_t nextBlinkMs;
-extern uint8_t PeakPanelLayout;
-extern int32_t tensionMarkerX;
-extern int32_t compressionMarkerX;
-extern uint8_t batteryLevelShown;
-
 // 35 with the display flipped, else 0: how far the layout moves down.
 int32_t FlipOffset();
 
@@ -64,5 +55,3 @@ void cycleMode();
 void cycleUnit(int32_t cellId);
 void sendReading();
 void saveReading(int32_t cellId);
-
-void ResetMainScreenState();

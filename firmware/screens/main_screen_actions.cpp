@@ -3,22 +3,25 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/transmit_line.h"
 #include "firmware/measure/units.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/main_screen.h"
 #include "firmware/screens/memory_store.h"
+#include "firmware/screens/screens_state.h"
 
 namespace {
 
 // Two reading lines joined into one, and the end.
 constexpr int kJoinedLineCapacity = 2 * kTransmitLineCapacity;
 
-bool TestModeOff() { return g_settings.test_mode == kTestModeOff; }
+bool TestModeOff() { return g_runtime.settings.test_mode == kTestModeOff; }
 
 // Joins a second line to the first: the first one's carriage return becomes
 // "*" and the second starts where its line feed was.
@@ -36,17 +39,17 @@ void Transmit(const char16_t* line) {
     TransmitText(bytes);
 }
 
-bool AverageResultReady() { return AverageState == kAverageResult; }
+bool AverageResultReady() { return g_screens.average.AverageState == kAverageResult; }
 
 // The reading that DATA and SAVE act on in test mode OFF; false when there
 // is none (AVERAGE before its result).
 bool ChooseReading(float& value) {
-    switch (g_settings.mode) {
-        case kModeRealtime: value = g_force.net; return true;
-        case kModePeakComp: value = g_force.netPeakComp; return true;
-        case kModePeakTens: value = g_force.netPeakTens; return true;
-        case kModeAverage: value = g_force.average; return AverageResultReady();
-        default: value = g_force.net; return true;
+    switch (g_runtime.settings.mode) {
+        case kModeRealtime: value = g_measure.force.net; return true;
+        case kModePeakComp: value = g_measure.force.netPeakComp; return true;
+        case kModePeakTens: value = g_measure.force.netPeakTens; return true;
+        case kModeAverage: value = g_measure.force.average; return AverageResultReady();
+        default: value = g_measure.force.net; return true;
     }
 }
 
@@ -61,8 +64,8 @@ constexpr UnitStep kUnitSteps[6] = {{1005, true}, {1003, false}, {1004, true},
 
 void runSoftkeyAction(int32_t cellId) {
     int32_t action = 0;
-    if (cellId == kSoftkeyLeft) action = g_settings.softkey1_action;
-    if (cellId == kSoftkeyRight) action = g_settings.softkey2_action;
+    if (cellId == kSoftkeyLeft) action = g_runtime.settings.softkey1_action;
+    if (cellId == kSoftkeyRight) action = g_runtime.settings.softkey2_action;
     switch (action) {
         case kActionData: sendReading(); break;
         case kActionUnits: cycleUnit(cellId); break;
@@ -77,40 +80,40 @@ void runSoftkeyAction(int32_t cellId) {
 
 void cycleMode() {
     if (!TestModeOff()) return;
-    int32_t& mode = g_settings.mode;
+    int32_t& mode = g_runtime.settings.mode;
     switch (mode) {
         case kModeRealtime: mode = kModePeakComp; break;
         case kModePeakComp: mode = kModePeakTens; break;
         // The GZB has no AVERAGE mode.
-        case kModePeakTens: mode = model == 1 ? kModeRealtime : kModeAverage; break;
+        case kModePeakTens: mode = g_runtime.model == 1 ? kModeRealtime : kModeAverage; break;
         default: mode = kModeRealtime; break;
     }
     startMainScreen();
 }
 
 void cycleUnit(int32_t cellId) {
-    int unit = g_unit + 1;
+    int unit = g_measure.g_unit + 1;
     if (CapacityNewtons() >= 1000.0f && unit == kUnitGf) ++unit;
-    if (unit == kUnitUser && g_settings.user_unit_factor == 0.0f) ++unit;
+    if (unit == kUnitUser && g_runtime.settings.user_unit_factor == 0.0f) ++unit;
     if (unit > kUnitUser) unit = kUnitKgf;
-    g_unit = static_cast<uint8_t>(unit);
-    g_settings.unit = kUnitSteps[unit].unitId;
-    g_settings.metric_units = unit == kUnitUser ? g_settings.user_distance_mm : kUnitSteps[unit].metric;
+    g_measure.g_unit = static_cast<uint8_t>(unit);
+    g_runtime.settings.unit = kUnitSteps[unit].unitId;
+    g_runtime.settings.metric_units = unit == kUnitUser ? g_runtime.settings.user_distance_mm : kUnitSteps[unit].metric;
     drawSoftkey(cellId);
-    if (TestModeOff()) DrawUnitBox(g_unit, 150, 13);
+    if (TestModeOff()) DrawUnitBox(g_measure.g_unit, 150, 13);
 }
 
 void sendReading() {
     char16_t line[kJoinedLineCapacity];
     if (!TestModeOff()) {
-        const int length = BuildTransmitLine(line, g_force.net, kTransmitForce);
-        JoinLines(line, length, g_travel.distanceRel, kTransmitDistance);
+        const int length = BuildTransmitLine(line, g_measure.force.net, kTransmitForce);
+        JoinLines(line, length, g_measure.travel.distanceRel, kTransmitDistance);
         Transmit(line);
         return;
     }
-    if (g_settings.mode == kModeAverage && g_settings.cof_enabled && AverageResultReady()) {
-        const int length = BuildTransmitLine(line, cofStatic, kTransmitStaticCof);
-        JoinLines(line, length, cofKinetic, kTransmitKineticCof);
+    if (g_runtime.settings.mode == kModeAverage && g_runtime.settings.cof_enabled && AverageResultReady()) {
+        const int length = BuildTransmitLine(line, g_screens.average.cofStatic, kTransmitStaticCof);
+        JoinLines(line, length, g_screens.average.cofKinetic, kTransmitKineticCof);
         Transmit(line);
         return;
     }
@@ -122,13 +125,13 @@ void sendReading() {
 
 void saveReading(int32_t cellId) {
     if (!TestModeOff()) {
-        const MemoryRecord& r = last_test_result;
+        const MemoryRecord& r = g_runtime.last_test_result;
         storeReading(r.firstValue, r.secondValue, r.readingKind);
     } else {
         float value = 0.0f;
         if (!ChooseReading(value)) return;
-        if (g_settings.mode == kModeAverage && g_settings.cof_enabled) {
-            storeReading(cofStatic, cofKinetic, 2);
+        if (g_runtime.settings.mode == kModeAverage && g_runtime.settings.cof_enabled) {
+            storeReading(g_screens.average.cofStatic, g_screens.average.cofKinetic, 2);
         } else {
             storeReading(value, 0.0f, 0);
         }

@@ -3,13 +3,16 @@
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/main_screen.h"
+#include "firmware/screens/screens_state.h"
 
 namespace {
 
@@ -21,10 +24,10 @@ constexpr char16_t kStatsSymbol = 0x01A9;
 int32_t CellLeft(int32_t cellId) { return cellId == kSoftkeyLeft ? 0 : 214; }
 
 // Soft key bar y values are given for the bar at the bottom.
-int32_t BarY(int32_t y) { return display_flip_active ? y - 208 : y; }
+int32_t BarY(int32_t y) { return g_runtime.display_flip_active ? y - 208 : y; }
 
 int32_t ActionOf(int32_t cellId) {
-    return cellId == kSoftkeyLeft ? g_settings.softkey1_action : g_settings.softkey2_action;
+    return cellId == kSoftkeyLeft ? g_runtime.settings.softkey1_action : g_runtime.settings.softkey2_action;
 }
 
 void DrawGlyphLabel(int32_t cellId, char16_t glyph) {
@@ -37,7 +40,7 @@ void DrawSaveLabel(int32_t cellId) {
     clearSoftkeyCell(cellId);
     LcdTriangle(left + 20, BarY(214), 22, 0);
     char16_t count[12];
-    IntToText(g_settings.memory_count, count);
+    IntToText(g_runtime.settings.memory_count, count);
     DrawText(count, static_cast<int16_t>(left + 55), static_cast<int16_t>(BarY(208)), 0, kPaletteBlack);
 }
 
@@ -45,7 +48,7 @@ void DrawModeLabel(int32_t cellId) {
     const int32_t left = CellLeft(cellId);
     const int32_t x = left + 25;
     clearSoftkeyCell(cellId);
-    switch (g_settings.mode) {
+    switch (g_runtime.settings.mode) {
         case kModeRealtime:
             LcdTriangle(left + 42, BarY(215), 20, 90);
             break;
@@ -89,7 +92,7 @@ void drawSoftkey(int32_t cellId) {
     if (cellId != kSoftkeyLeft && cellId != kSoftkeyRight) return;
     switch (ActionOf(cellId)) {
         case kActionData: DrawGlyphLabel(cellId, kGlyphData); break;
-        case kActionUnits: drawSoftkeyText(cellId, UnitName(g_unit), 0, kPaletteBlack); break;
+        case kActionUnits: drawSoftkeyText(cellId, UnitName(g_measure.g_unit), 0, kPaletteBlack); break;
         case kActionSave: DrawSaveLabel(cellId); break;
         case kActionMode: DrawModeLabel(cellId); break;
         case kActionStats: DrawGlyphLabel(cellId, kStatsSymbol); break;
@@ -108,7 +111,7 @@ void drawLoadBarFrame() {
 }
 
 void drawLoadBar(float q) {
-    if (menu_open) return;
+    if (g_runtime.menu_open) return;
     const int32_t top = 185 + FlipOffset();
     constexpr int32_t kRows = 9;
     float p = -q;
@@ -133,11 +136,11 @@ void drawLoadBar(float q) {
 }
 
 void drawTensionMarker(float fraction, bool forced) {
-    DrawMarker(fraction, forced, tensionMarkerX, 174, 184, 180);
+    DrawMarker(fraction, forced, g_screens.main.tensionMarkerX, 174, 184, 180);
 }
 
 void drawCompressionMarker(float fraction, bool forced) {
-    DrawMarker(fraction, forced, compressionMarkerX, 195, 194, 0);
+    DrawMarker(fraction, forced, g_screens.main.compressionMarkerX, 195, 194, 0);
 }
 
 void drawBatteryLevel(int32_t percent) {
@@ -152,8 +155,8 @@ void drawBatteryLevel(int32_t percent) {
         fillAll(kGrey);
     } else {
         const int32_t h = percent / 2;
-        if (percent < batteryLevelShown) fillAll(kWhite);
-        batteryLevelShown = static_cast<uint8_t>(percent);
+        if (percent < g_screens.main.batteryLevelShown) fillAll(kWhite);
+        g_screens.main.batteryLevelShown = static_cast<uint8_t>(percent);
         if (h >= 46) {
             LcdFillRect(34, 23 + f, 45, 14, kGrey);
             LcdFillRect(80 - h, 28 + f, h - 45, 4, kGrey);

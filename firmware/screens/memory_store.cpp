@@ -2,6 +2,7 @@
 
 #include "firmware/display/lcd.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/main_screen.h"
 
@@ -10,17 +11,17 @@ void storeReading(float firstValue, float secondValue, uint32_t readingKind) {
     const int count = MemoryCountInUse();
     if (count < capacity) {
         PutMemoryRecord(firstValue, secondValue, readingKind, count);
-        g_settings.memory_count = count + 1;
+        g_runtime.settings.memory_count = count + 1;
     } else {
         // Full: the oldest reading goes. The shift is made in memory and the
         // file written once, with the new reading in the last slot.
         LoadMemory();
-        for (int i = 0; i + 1 < capacity; ++i) g_memory[i] = g_memory[i + 1];
+        for (int i = 0; i + 1 < capacity; ++i) g_runtime.memory[i] = g_runtime.memory[i + 1];
         PutMemoryRecord(firstValue, secondValue, readingKind, capacity - 1);
-        g_settings.memory_count = capacity;
+        g_runtime.settings.memory_count = capacity;
     }
     // The SAVE labels show the count; only the screens with soft keys show them.
-    if (ScreenState != kScreenMain && ScreenState != kScreenTest) return;
-    if (g_settings.softkey1_action == kActionSave) drawSoftkey(kSoftkeyLeft);
-    if (g_settings.softkey2_action == kActionSave) drawSoftkey(kSoftkeyRight);
+    if (g_runtime.ScreenState != kScreenMain && g_runtime.ScreenState != kScreenTest) return;
+    if (g_runtime.settings.softkey1_action == kActionSave) drawSoftkey(kSoftkeyLeft);
+    if (g_runtime.settings.softkey2_action == kActionSave) drawSoftkey(kSoftkeyRight);
 }

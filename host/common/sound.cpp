@@ -9,6 +9,7 @@
 
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/log.h"
+#include "firmware/runtime/runtime_state.h"
 #include "host/common/host_base.h"
 #include "host/common/named_events.h"
 #include "platform/platform.h"
@@ -124,7 +125,7 @@ void StartSoundThread(const std::string& programDir, bool silent) {
 void StopSoundThread() {
     if (!g_thread.joinable()) return;
     quit_requested = true;
-    sound_duration_ms.store(0);  // cut a sound that is playing
+    g_runtime.sound_duration_ms.store(0);  // cut a sound that is playing
     SignalNamedEvent(kSoundEventName);
     g_thread.join();
     g_player.Close();

@@ -4,7 +4,9 @@
 
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "host/common/host_base.h"
 #include "host/common/state_extra.h"
@@ -22,7 +24,7 @@ Json MemoryRecordJson(const MemoryRecord& r) {
 }
 
 Json SettingsJson() {
-    const SettingsRecord& s = g_settings;
+    const SettingsRecord& s = g_runtime.settings;
     Json j = Json::Object();
 #define GZ_INT(f) j.Set(#f, Json::Int(s.f))
 #define GZ_FLOAT(f) j.Set(#f, Json::Float(s.f))
@@ -100,39 +102,39 @@ Json SettingsJson() {
 Json BuildState(uint32_t timeMs) {
     Json j = Json::Object();
     j.Set("time_ms", Json::Int(timeMs));
-    j.Set("screen", Json::Int(ScreenState));
-    j.Set("device_off", Json::Int(device_off));
-    j.Set("model", Json::Int(model));
-    j.Set("g_cell_id", Json::Int(g_cell_id));
-    j.Set("g_unit", Json::Int(g_unit));
-    j.Set("menu_open", Json::Int(menu_open));
-    j.Set("modal_screen_open", Json::Int(modal_screen_open));
-    j.Set("display_flip_active", Json::Int(display_flip_active));
+    j.Set("screen", Json::Int(g_runtime.ScreenState));
+    j.Set("device_off", Json::Int(g_runtime.device_off));
+    j.Set("model", Json::Int(g_runtime.model));
+    j.Set("g_cell_id", Json::Int(g_measure.g_cell_id));
+    j.Set("g_unit", Json::Int(g_measure.g_unit));
+    j.Set("menu_open", Json::Int(g_runtime.menu_open));
+    j.Set("modal_screen_open", Json::Int(g_runtime.modal_screen_open));
+    j.Set("display_flip_active", Json::Int(g_runtime.display_flip_active));
 
     Json force = Json::Object();
-    force.Set("current", Json::Float(g_force.current));
-    force.Set("net", Json::Float(g_force.net));
-    force.Set("peakComp", Json::Float(g_force.peakComp));
-    force.Set("peakTens", Json::Float(g_force.peakTens));
-    force.Set("netPeakComp", Json::Float(g_force.netPeakComp));
-    force.Set("netPeakTens", Json::Float(g_force.netPeakTens));
-    force.Set("tareOffset", Json::Float(g_force.tareOffset));
-    force.Set("average", Json::Float(g_force.average));
+    force.Set("current", Json::Float(g_measure.force.current));
+    force.Set("net", Json::Float(g_measure.force.net));
+    force.Set("peakComp", Json::Float(g_measure.force.peakComp));
+    force.Set("peakTens", Json::Float(g_measure.force.peakTens));
+    force.Set("netPeakComp", Json::Float(g_measure.force.netPeakComp));
+    force.Set("netPeakTens", Json::Float(g_measure.force.netPeakTens));
+    force.Set("tareOffset", Json::Float(g_measure.force.tareOffset));
+    force.Set("average", Json::Float(g_measure.force.average));
     j.Set("force", force);
 
     Json travel = Json::Object();
-    travel.Set("distance", Json::Float(g_travel.distance));
-    travel.Set("distanceRel", Json::Float(g_travel.distanceRel));
+    travel.Set("distance", Json::Float(g_measure.travel.distance));
+    travel.Set("distanceRel", Json::Float(g_measure.travel.distanceRel));
     j.Set("travel", travel);
 
-    j.Set("last_test_result", MemoryRecordJson(last_test_result));
-    j.Set("overloadCount", Json::Int(overloadCount));
-    j.Set("overloadActive", Json::Int(overloadActive));
+    j.Set("last_test_result", MemoryRecordJson(g_runtime.last_test_result));
+    j.Set("overloadCount", Json::Int(g_measure.overloadCount));
+    j.Set("overloadActive", Json::Int(g_measure.overloadActive));
     j.Set("settings", SettingsJson());
 
     Json memory = Json::Array();
     const int count = MemoryCountInUse();
-    for (int i = 0; i < count; ++i) memory.Push(MemoryRecordJson(g_memory[i]));
+    for (int i = 0; i < count; ++i) memory.Push(MemoryRecordJson(g_runtime.memory[i]));
     j.Set("memory", memory);
 
     // Screens add their own state (menu, average mode, tests).

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/log.h"
 #include "host/common/host_config.h"
 #include "host/config/ini_file.h"
@@ -126,7 +127,7 @@ void FindConfigFile(const std::string& programPath) {
 
 void ReadConfig() {
     const IniText ini(ReadTextFile(config_path).value_or(std::string()));
-    ReadInt(ini, "Config", "Unit", g_unit, 0, 0, kUnitColumns - 1);
+    ReadInt(ini, "Config", "Unit", g_measure.g_unit, 0, 0, kUnitColumns - 1);
     ReadFloat(ini, "FullScaleMvPerVolt", "1.98176", g_force_fs_mvpv);
     LogValue("g_force_fs_mvpv", g_force_fs_mvpv);
     ReadFloat(ini, "ZeroMvPerVolt", "0.00", g_force_zero_mvpv);
@@ -146,7 +147,7 @@ bool WriteConfig() {
         return false;
     }
     IniText ini(existing.value_or(std::string()));
-    ini.Set("Config", "Unit", std::to_string(g_unit));
+    ini.Set("Config", "Unit", std::to_string(g_measure.g_unit));
     ini.Set("Cell", "ForceFullScaleNominal", FormatProfileFloat(g_force_fs_nominal));
     ini.Set("Cell", "NominalUnit", std::to_string(nominal_unit));
     ini.Set("Cell", "FullScaleMvPerVolt", FormatProfileFloat(g_force_fs_mvpv));

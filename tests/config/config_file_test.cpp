@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "host/common/host_config.h"
 #include "host/config/ini_file.h"
 #include "support/test_host.h"
@@ -56,7 +57,7 @@ TEST_F(ConfigFile, FirstStartCreatesTheFileWithDefaultsInFixedOrder) {
     gzhost::StartHostConfig(programDir);
     EXPECT_EQ(gzhost::config_path, IniPath());
     EXPECT_EQ(ReadText(IniPath()), kDefaultFile);
-    EXPECT_EQ(g_unit, 0);
+    EXPECT_EQ(g_measure.g_unit, 0);
     EXPECT_EQ(gzhost::g_force_fs_mvpv, 1.98176f);
     EXPECT_EQ(gzhost::g_force_zero_mvpv, 0.0f);
     EXPECT_EQ(gzhost::g_force_fs_nominal, 100.0f);
@@ -70,7 +71,7 @@ TEST_F(ConfigFile, ShortValueReadAndWrittenBackShortMissingZeroWrittenAsZero) {
     WriteText(IniPath(), "; bench cell\n[Cell]\nFullScaleMvPerVolt=2.5\n[Config]\nUnit=3\n[Mine]\nKeep=me\n");
     gzhost::StartHostConfig(programDir);
     EXPECT_EQ(gzhost::g_force_fs_mvpv, 2.5f);
-    EXPECT_EQ(g_unit, 3);
+    EXPECT_EQ(g_measure.g_unit, 3);
     EXPECT_EQ(ReadText(IniPath()),
               "; bench cell\n[Cell]\nFullScaleMvPerVolt=2.5\nForceFullScaleNominal=100\nNominalUnit=1\n"
               "ZeroMvPerVolt=0\n[Config]\nUnit=3\n[Mine]\nKeep=me\n");
@@ -78,7 +79,7 @@ TEST_F(ConfigFile, ShortValueReadAndWrittenBackShortMissingZeroWrittenAsZero) {
 
 TEST_F(ConfigFile, CloseWritesTheValuesOfThatMoment) {
     gzhost::StartHostConfig(programDir);
-    g_unit = kUnitLbf;
+    g_measure.g_unit = kUnitLbf;
     gzhost::g_force_fs_nominal = 250.5f;
     gzhost::nominal_unit = 200;
     gzhost::WriteHostConfig();
@@ -92,10 +93,10 @@ TEST_F(ConfigFile, UnreadableOrOutOfRangeValuesKeepTheVariable) {
     WriteText(IniPath(),
               "[Config]\nUnit=17\n[Cell]\nFullScaleMvPerVolt=abc\nZeroMvPerVolt=\nForceFullScaleNominal=nan\n"
               "NominalUnit=-56\n");
-    g_unit = kUnitN;
+    g_measure.g_unit = kUnitN;
     gzhost::FindConfigFile(programDir + "/gzsim");
     gzhost::ReadConfig();
-    EXPECT_EQ(g_unit, kUnitN);
+    EXPECT_EQ(g_measure.g_unit, kUnitN);
     EXPECT_EQ(gzhost::g_force_fs_mvpv, 1.0f);
     EXPECT_EQ(gzhost::g_force_zero_mvpv, 0.0f);
     EXPECT_EQ(gzhost::g_force_fs_nominal, 100.0f);

@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "firmware/display/lcd.h"
+#include "firmware/display/display_state.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"
 #include "support/test_host.h"
 
@@ -43,7 +45,7 @@ TEST_F(LcdTest, RectangleBelowTheLastRowIsRefusedAndLogged) {
 }
 
 TEST_F(LcdTest, FlipRotatesRectanglesAndPixels) {
-    g_lcd_flip = 1;
+    g_display.g_lcd_flip = 1;
     LcdFillRect(0, 0, 10, 20, kBlack);
     const auto black = BlackPixels();
     ASSERT_EQ(black.size(), 200u);
@@ -137,8 +139,8 @@ TEST_F(LcdTest, SoftkeyBarAndCellsFollowTheFlip) {
     EXPECT_EQ(Shown(106, 239), 0u);
 
     LcdClear(kWhite);
-    display_flip_active = 1;
-    g_lcd_flip = 1;
+    g_runtime.display_flip_active = 1;
+    g_display.g_lcd_flip = 1;
     drawSoftkeyBar();
     // Logical (0, 33) is shown at the physical row 206.
     EXPECT_EQ(LcdGetPixel(0, 33), 0u);
@@ -161,7 +163,7 @@ TEST_F(LcdTest, BatteryOutlineMovesDownWhenFlipped) {
     EXPECT_EQ(Shown(33, 29), 0xFFFFFFu);  // the terminal opening
     const size_t normal = BlackPixels().size();
     LcdClear(kWhite);
-    display_flip_active = 1;
+    g_runtime.display_flip_active = 1;
     drawBatteryOutline();
     EXPECT_EQ(LcdGetPixel(33, 57), 0u);
     EXPECT_EQ(BlackPixels().size(), normal);
@@ -169,15 +171,15 @@ TEST_F(LcdTest, BatteryOutlineMovesDownWhenFlipped) {
 
 TEST_F(LcdTest, DisplayLostRunsPowerOnOnlyWhenAProbeShowsThePicture) {
     host->RepaintPicture();
-    ScreenState = 4;
+    g_runtime.ScreenState = 4;
     // Two probes covered, one bare: still lost.
     LcdPutPixel(5, 5, 0xFFFFFF);
     LcdPutPixel(315, 5, 0xFFFFFF);
     CheckDisplayLost();
-    EXPECT_EQ(ScreenState, kScreenMain);
-    ScreenState = 4;
+    EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
+    g_runtime.ScreenState = 4;
     CheckDisplayLost();  // power-on cleared the display: nothing more
-    EXPECT_EQ(ScreenState, 4);
+    EXPECT_EQ(g_runtime.ScreenState, 4);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "host/common/png_io.h"
 #include "support/test_host.h"
 
@@ -24,7 +25,7 @@ TEST_F(HeadlessTest, TicksFallOnTheGridAndOverrunsAreNotMadeUp) {
     std::vector<uint32_t> times;
     g_times = &times;
     Run(50);  // power-on with its 3 s splash: clock at 3050
-    ScreenTable[kScreenMain].periodic = CountTick;
+    g_runtime.ScreenTable[kScreenMain].periodic = CountTick;
     times.clear();
     Run(200);
     g_times = nullptr;
@@ -36,7 +37,7 @@ TEST_F(HeadlessTest, TicksFallOnTheGridAndOverrunsAreNotMadeUp) {
 TEST_F(HeadlessTest, WaitsShorterThanATickAccumulate) {
     g_ticks = 0;
     Run(50);
-    ScreenTable[kScreenMain].periodic = CountTick;
+    g_runtime.ScreenTable[kScreenMain].periodic = CountTick;
     for (int i = 0; i < 10; ++i) Run(10);
     EXPECT_EQ(host->TickCountMs(), 3150u);
     EXPECT_EQ(g_ticks, 2);  // 3100 and 3150

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "firmware/runtime/device_services.h"
+#include "firmware/runtime/runtime_state.h"
 #include "host/common/named_events.h"
 #include "host/common/sound.h"
 #include "support/test_host.h"
@@ -35,7 +36,7 @@ TEST_F(SoundDeviceTest, TheShippedToneOpensOnTheDummyDriverAndALongToneStopsAtQu
     EXPECT_TRUE(gzhost::SoundThreadRunning());
     EXPECT_EQ(host->log.find("sound: "), std::string::npos) << host->log;
     platform::SetHost(nullptr);  // the thread must not need the firmware's host
-    sound_duration_ms.store(20000);
+    g_runtime.sound_duration_ms.store(20000);
     gzhost::SignalNamedEvent("VNT_SOUND_EVENT");
     gzhost::StopSoundThread();
     platform::SetHost(host.get());

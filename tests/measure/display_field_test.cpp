@@ -6,7 +6,9 @@
 #include "firmware/display/text.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/display_field.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/menu/menu_text.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
 
@@ -39,8 +41,8 @@ protected:
         SetDefaults();
         InitMenuText();
         ASSERT_GT(FontHeight(2), 0) << "the menu-text file with the fonts must load";
-        g_cell_id = 3;
-        g_unit = kUnitN;
+        g_measure.g_cell_id = 3;
+        g_measure.g_unit = kUnitN;
         LcdClear(kWhite);
     }
     uint64_t WritesOf(const std::function<void()>& draw) {
@@ -52,7 +54,7 @@ protected:
     static uint64_t Cells(const char16_t* text, uint8_t font) {
         return static_cast<uint64_t>(TextWidth(text, font)) * static_cast<uint64_t>(FontHeight(font));
     }
-    static const DisplayField& Field(int i) { return g_display_fields[i]; }
+    static const DisplayField& Field(int i) { return g_measure.display_fields[i]; }
 };
 
 TEST_F(DisplayFieldTest, SteadyValueDrawsNothingAndOneDigitOnlyItself) {
@@ -68,14 +70,14 @@ TEST_F(DisplayFieldTest, SteadyValueDrawsNothingAndOneDigitOnlyItself) {
 TEST_F(DisplayFieldTest, MovedSeparatorRedrawsTheWholeText) {
     SetupField(0, 15, 85, 7, kFieldForce, kAlignRight, 0.01f, 2, 1);
     SetFieldFloat(0, 12.34f);
-    g_unit = kUnitKgf;  // three decimals on this cell
+    g_measure.g_unit = kUnitKgf;  // three decimals on this cell
     const uint64_t writes = WritesOf([] { SetFieldFloat(0, 12.34f); });
     EXPECT_EQ(Show(Field(0).text), "+#1.258");
     EXPECT_EQ(writes, Cells(Field(0).text, 2));
 }
 
 TEST_F(DisplayFieldTest, RadixCommaStillDrawsOnlyChangedCharacters) {
-    g_settings.radix_period = 0;
+    g_runtime.settings.radix_period = 0;
     SetupField(0, 15, 85, 7, kFieldForce, kAlignRight, 0.01f, 2, 1);
     SetFieldFloat(0, 12.34f);
     EXPECT_EQ(Show(Field(0).text), "+#12,34");

@@ -4,7 +4,9 @@
 
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
 
@@ -37,10 +39,10 @@ protected:
     void SetUp() override {
         FirmwareTest::SetUp();
         SetDefaults();
-        g_cell_id = 5;
+        g_measure.g_cell_id = 5;
         SetCountFactors(5);
-        overloadEnter = CapacityNewtons() * 1.1f;
-        overloadLeave = CapacityNewtons() * 0.75f;
+        g_measure.overloadEnter = CapacityNewtons() * 1.1f;
+        g_measure.overloadLeave = CapacityNewtons() * 0.75f;
     }
     // One tick of acquisition with the slider at p.
     void TickAt(int32_t p) {
@@ -58,8 +60,8 @@ protected:
 };
 
 TEST_F(ForceTest, CountsUseTheFactorOfTheirSign) {
-    g_tension_factor = 2.0f;
-    g_compression_factor = 3.0f;
+    g_measure.tension_factor = 2.0f;
+    g_measure.compression_factor = 3.0f;
     EXPECT_EQ(CountsToNewtons(10), 20.0f);
     EXPECT_EQ(CountsToNewtons(-10), -30.0f);
     EXPECT_EQ(CountsToNewtons(0), 0.0f);
@@ -67,15 +69,15 @@ TEST_F(ForceTest, CountsUseTheFactorOfTheirSign) {
 
 TEST_F(ForceTest, SliderAtFiveIsZeroForce) {
     TickAt(5);
-    EXPECT_EQ(g_force.current, 0.0f);
-    EXPECT_EQ(g_force.net, 0.0f);
+    EXPECT_EQ(g_measure.force.current, 0.0f);
+    EXPECT_EQ(g_measure.force.net, 0.0f);
 }
 
 TEST_F(ForceTest, SliderPositionNewtonsMatchesTheTick) {
     for (int32_t p : {13500, 2000, 6, -1258, -13500}) {
         TickAt(p);
-        EXPECT_EQ(g_force.current, SliderPositionNewtons(p)) << "p = " << p;
-        EXPECT_EQ(g_force.current, static_cast<float>(SliderCount(p)) * 3.5351e-03f);
+        EXPECT_EQ(g_measure.force.current, SliderPositionNewtons(p)) << "p = " << p;
+        EXPECT_EQ(g_measure.force.current, static_cast<float>(SliderCount(p)) * 3.5351e-03f);
     }
 }
 
@@ -83,57 +85,57 @@ TEST_F(ForceTest, PeaksFollowTheExtremesAndStayWithinTheCapacity) {
     TickAt(2000);
     TickAt(-3000);
     TickAt(100);
-    EXPECT_EQ(g_force.peakTens, SliderPositionNewtons(2000));
-    EXPECT_EQ(g_force.peakComp, SliderPositionNewtons(-3000));
-    EXPECT_EQ(g_force.current, SliderPositionNewtons(100));
+    EXPECT_EQ(g_measure.force.peakTens, SliderPositionNewtons(2000));
+    EXPECT_EQ(g_measure.force.peakComp, SliderPositionNewtons(-3000));
+    EXPECT_EQ(g_measure.force.current, SliderPositionNewtons(100));
 
-    g_force.tareOffset = -5.0f;
+    g_measure.force.tareOffset = -5.0f;
     TickAt(13500);  // about 617.6 N on a 500 N cell
-    EXPECT_GT(g_force.current, 600.0f);
-    EXPECT_EQ(g_force.peakTens, 500.0f);
-    EXPECT_EQ(g_force.netPeakTens, 495.0f);
-    EXPECT_FLOAT_EQ(g_force.net, g_force.current - 5.0f);
+    EXPECT_GT(g_measure.force.current, 600.0f);
+    EXPECT_EQ(g_measure.force.peakTens, 500.0f);
+    EXPECT_EQ(g_measure.force.netPeakTens, 495.0f);
+    EXPECT_FLOAT_EQ(g_measure.force.net, g_measure.force.current - 5.0f);
     TickAt(-13500);
-    EXPECT_EQ(g_force.peakComp, -500.0f);
-    EXPECT_EQ(g_force.netPeakComp, -505.0f);
+    EXPECT_EQ(g_measure.force.peakComp, -500.0f);
+    EXPECT_EQ(g_measure.force.netPeakComp, -505.0f);
 }
 
 TEST_F(ForceTest, OverloadEntersAbove110PercentAndLeavesBelow75) {
     TickAt(13500);
-    EXPECT_NEAR(g_force.current, 174697 * 3.5351e-03, 1e-3);
-    EXPECT_EQ(overloadActive, 1);
-    EXPECT_EQ(overloadCount, 1u);
+    EXPECT_NEAR(g_measure.force.current, 174697 * 3.5351e-03, 1e-3);
+    EXPECT_EQ(g_measure.overloadActive, 1);
+    EXPECT_EQ(g_measure.overloadCount, 1u);
     TickAt(13400);  // still beyond: counted once only
-    EXPECT_EQ(overloadCount, 1u);
+    EXPECT_EQ(g_measure.overloadCount, 1u);
     TickAt(PositionFor(400.0f));
-    EXPECT_EQ(overloadActive, 1) << "between 75 % and 110 % the state holds";
+    EXPECT_EQ(g_measure.overloadActive, 1) << "between 75 % and 110 % the state holds";
     TickAt(PositionFor(370.0f));
-    EXPECT_EQ(overloadActive, 0);
+    EXPECT_EQ(g_measure.overloadActive, 0);
     TickAt(-13500);  // compression counts as well
-    EXPECT_EQ(overloadActive, 1);
-    EXPECT_EQ(overloadCount, 2u);
+    EXPECT_EQ(g_measure.overloadActive, 1);
+    EXPECT_EQ(g_measure.overloadCount, 2u);
 }
 
 TEST_F(ForceTest, ZeroWithinTenPercentTaresAndRestartsPeaks) {
     TickAt(5000);
     TickAt(PositionFor(49.0f));
-    const float current = g_force.current;
+    const float current = g_measure.force.current;
     ASSERT_NEAR(current, 49.0f, 0.03f);  // one slider step is about 0.04 N
     ASSERT_TRUE(ZeroReading());
-    EXPECT_EQ(g_force.tareOffset, -current);
+    EXPECT_EQ(g_measure.force.tareOffset, -current);
     TickAt(PositionFor(49.0f));
-    EXPECT_EQ(g_force.net, 0.0f);
-    EXPECT_EQ(g_force.peakTens, current) << "peaks restart from the next tick's force";
-    EXPECT_EQ(g_force.peakComp, current);
+    EXPECT_EQ(g_measure.force.net, 0.0f);
+    EXPECT_EQ(g_measure.force.peakTens, current) << "peaks restart from the next tick's force";
+    EXPECT_EQ(g_measure.force.peakComp, current);
 }
 
 TEST_F(ForceTest, ZeroBeyondTenPercentIsRefused) {
     TickAt(PositionFor(51.0f));
-    g_force.tareOffset = 1.5f;
-    const int32_t highest = g_slider_highest;
+    g_measure.force.tareOffset = 1.5f;
+    const int32_t highest = g_measure.slider_highest;
     EXPECT_FALSE(ZeroReading());
-    EXPECT_EQ(g_force.tareOffset, 1.5f);
-    EXPECT_EQ(g_slider_highest, highest);
+    EXPECT_EQ(g_measure.force.tareOffset, 1.5f);
+    EXPECT_EQ(g_measure.slider_highest, highest);
     TickAt(PositionFor(-51.0f));
     EXPECT_FALSE(ZeroReading());
 }
@@ -144,29 +146,29 @@ TEST_F(ForceTest, PeaksRestartAtAForceAndFollowFromThere) {
         TickAt(PositionFor(45.0f));
         RestartPeaksAt(start);
         TickAt(PositionFor(start + 3.0f));
-        EXPECT_NEAR(g_force.peakComp, start, 0.004f);
-        EXPECT_NEAR(g_force.peakTens, start + 3.0f, 0.05f);
+        EXPECT_NEAR(g_measure.force.peakComp, start, 0.004f);
+        EXPECT_NEAR(g_measure.force.peakTens, start + 3.0f, 0.05f);
         TickAt(PositionFor(start - 2.0f));
-        EXPECT_NEAR(g_force.peakComp, start - 2.0f, 0.05f);
+        EXPECT_NEAR(g_measure.force.peakComp, start - 2.0f, 0.05f);
     }
 }
 
 TEST_F(ForceTest, TestModeTakesTheStandAndKeepsItsPeaksThroughAZero) {
-    g_settings.test_mode = 1053;
-    g_force.peakTens = 20.0f;
-    g_force.peakComp = -4.0f;
+    g_runtime.settings.test_mode = 1053;
+    g_measure.force.peakTens = 20.0f;
+    g_measure.force.peakComp = -4.0f;
     TickAt(2000);
     // The stand snapshot reads zero until the stand link exists: the peaks
     // keep their extremes, and `current` ends the tick with the slider's force.
-    EXPECT_EQ(g_force.net, 0.0f);
-    EXPECT_EQ(g_force.netPeakTens, 20.0f);
-    EXPECT_EQ(g_force.netPeakComp, -4.0f);
-    EXPECT_EQ(g_force.current, SliderPositionNewtons(2000));
-    g_force.current = 0.0f;
+    EXPECT_EQ(g_measure.force.net, 0.0f);
+    EXPECT_EQ(g_measure.force.netPeakTens, 20.0f);
+    EXPECT_EQ(g_measure.force.netPeakComp, -4.0f);
+    EXPECT_EQ(g_measure.force.current, SliderPositionNewtons(2000));
+    g_measure.force.current = 0.0f;
     EXPECT_TRUE(ZeroReading());
-    EXPECT_EQ(g_force.tareOffset, 0.0f) << "the stand zeroes itself in a test mode";
+    EXPECT_EQ(g_measure.force.tareOffset, 0.0f) << "the stand zeroes itself in a test mode";
     TickAt(2000);
-    EXPECT_EQ(g_force.peakTens, 20.0f);
+    EXPECT_EQ(g_measure.force.peakTens, 20.0f);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
 
@@ -64,8 +66,8 @@ protected:
     void SetUp() override {
         FirmwareTest::SetUp();
         SetDefaults();
-        g_cell_id = 5;
-        g_unit = kUnitN;
+        g_measure.g_cell_id = 5;
+        g_measure.g_unit = kUnitN;
     }
     std::string Force(float v, int width = 7, bool signGlyph = true) {
         char16_t text[kNumberTextCapacity];
@@ -92,8 +94,8 @@ TEST_F(FormatTest, HugeValuesAreNotWrappedThroughTheInteger) {
 
 // 100 N on the 500 N cell in every unit column, in a width-7 field.
 TEST_F(FormatTest, EveryUnitColumnUsesItsResolution) {
-    g_settings.user_unit_factor = 2.0f;
-    CapacityTable[5][kResolutionColumn + kUnitUser] = 0.1f;
+    g_runtime.settings.user_unit_factor = 2.0f;
+    g_measure.CapacityTable[5][kResolutionColumn + kUnitUser] = 0.1f;
     const struct {
         uint8_t unit;
         const char* want;
@@ -102,34 +104,34 @@ TEST_F(FormatTest, EveryUnitColumnUsesItsResolution) {
         {kUnitOzf, "+#359.6"}, {kUnitGf, "+ 10195"},  {kUnitUser, "+#200.0"},
     };
     for (const auto& c : cases) {
-        g_unit = c.unit;
+        g_measure.g_unit = c.unit;
         EXPECT_EQ(Force(100.0f), c.want) << "unit column " << int(c.unit);
     }
 }
 
 TEST_F(FormatTest, SignGlyphsAndFill) {
-    g_cell_id = 0;  // 10 N, resolution 0.001
+    g_measure.g_cell_id = 0;  // 10 N, resolution 0.001
     EXPECT_EQ(Force(-1.5f), "~#1.500");
     EXPECT_EQ(Force(1.5f), "+#1.500");
     EXPECT_EQ(Force(0.0f), "+#0.000");
-    g_cell_id = 3;  // gf resolution 1: no separator, position 1 stays blank
-    g_unit = kUnitGf;
+    g_measure.g_cell_id = 3;  // gf resolution 1: no separator, position 1 stays blank
+    g_measure.g_unit = kUnitGf;
     EXPECT_EQ(Force(2.0f), "+ ##204");
     EXPECT_EQ(Force(-2.0f), "~ ##204");
 }
 
 TEST_F(FormatTest, PlainTextsUseBlanksAndAMinus) {
-    g_cell_id = 2;
+    g_measure.g_cell_id = 2;
     EXPECT_EQ(Force(12.5f, 7, false), " 12.500");
     EXPECT_EQ(Force(-3.0f, 7, false), "- 3.000");
     EXPECT_EQ(Force(-12.5f, 7, false), "-12.500");
 }
 
 TEST_F(FormatTest, RadixCommaReplacesThePoint) {
-    g_settings.radix_period = 0;
-    g_cell_id = 3;  // 100 N cell: resolution 0.01
+    g_runtime.settings.radix_period = 0;
+    g_measure.g_cell_id = 3;  // 100 N cell: resolution 0.01
     EXPECT_EQ(Force(12.34f), "+#12,34");
-    g_settings.radix_period = 1;
+    g_runtime.settings.radix_period = 1;
     EXPECT_EQ(Force(12.34f), "+#12.34");
 }
 
@@ -161,10 +163,10 @@ TEST_F(FormatTest, TextLongerThanTheWidthIsLeftAsItIs) {
 
 TEST_F(FormatTest, DistanceInMillimetresOrInches) {
     char16_t text[kNumberTextCapacity];
-    g_settings.metric_units = 1;
+    g_runtime.settings.metric_units = 1;
     FormatDistance(12.345f, text, 7, kAlignRight, false);
     EXPECT_EQ(Show(text), "  12.34");
-    g_settings.metric_units = 0;
+    g_runtime.settings.metric_units = 0;
     FormatDistance(25.4f, text, 7, kAlignRight, true);
     EXPECT_EQ(Show(text), "##1.000");
 }
@@ -199,7 +201,7 @@ TEST_F(FormatTest, FloatToTextNeverWritesPastItsBuffer) {
 TEST_F(FormatTest, FormattersCutAHugeValueToTheirBuffer) {
     char16_t text[kNumberTextCapacity + 4];
     for (char16_t& c : text) c = u'@';
-    g_unit = kUnitGf;
+    g_measure.g_unit = kUnitGf;
     FormatForce(3.0e35f, text, 7, kAlignRight, true);
     EXPECT_EQ(std::char_traits<char16_t>::length(text), size_t(kNumberTextMax));
     EXPECT_EQ(text[kNumberTextCapacity], u'@');

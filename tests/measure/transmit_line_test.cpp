@@ -3,8 +3,10 @@
 #include <string>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/transmit_line.h"
 #include "firmware/measure/units.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
 
@@ -44,14 +46,14 @@ class TransmitLineTest : public gztest::FirmwareTest, public ::testing::WithPara
 TEST_P(TransmitLineTest, BuildsTheLine) {
     const LineCase& c = GetParam();
     SetDefaults();
-    g_cell_id = c.cell;
-    g_unit = c.unit;
-    g_settings.xmit_units = c.units;
-    g_settings.xmit_tolerance = c.tolerance;
-    g_settings.tolerance_enabled = c.tolerance;
-    g_settings.load_tolerance_low = 10.0f;
-    g_settings.load_tolerance_high = 20.0f;
-    g_settings.xmit_comp = c.xmitComp;
+    g_measure.g_cell_id = c.cell;
+    g_measure.g_unit = c.unit;
+    g_runtime.settings.xmit_units = c.units;
+    g_runtime.settings.xmit_tolerance = c.tolerance;
+    g_runtime.settings.tolerance_enabled = c.tolerance;
+    g_runtime.settings.load_tolerance_low = 10.0f;
+    g_runtime.settings.load_tolerance_high = 20.0f;
+    g_runtime.settings.xmit_comp = c.xmitComp;
     char16_t line[kTransmitLineCapacity];
     const int length = BuildTransmitLine(line, c.value, c.kind);
     const std::u16string got(line);
@@ -68,11 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, TransmitLineTest, ::testing::ValuesIn(kLines),
 
 TEST_F(TransmitLineTest, UserUnitNameIsCutToThreeCharacters) {
     SetDefaults();
-    g_unit = kUnitUser;
-    g_settings.user_unit_factor = 1.0f;
+    g_measure.g_unit = kUnitUser;
+    g_runtime.settings.user_unit_factor = 1.0f;
     const char16_t name[4] = {u'Q', u'R', u'S', u'T'};  // no end in the record
-    std::copy(name, name + 4, g_settings.user_unit_name);
-    g_settings.xmit_units = 1;
+    std::copy(name, name + 4, g_runtime.settings.user_unit_name);
+    g_runtime.settings.xmit_units = 1;
     char16_t line[kTransmitLineCapacity];
     BuildTransmitLine(line, 1.0f, 0);
     const std::u16string got(line);
@@ -81,12 +83,12 @@ TEST_F(TransmitLineTest, UserUnitNameIsCutToThreeCharacters) {
 
 TEST_F(TransmitLineTest, HugeLimitsStayInsideTheLine) {
     SetDefaults();
-    g_unit = kUnitGf;
-    g_settings.xmit_units = 1;
-    g_settings.xmit_tolerance = 1;
-    g_settings.tolerance_enabled = 1;
-    g_settings.load_tolerance_low = -3.0e35f;
-    g_settings.load_tolerance_high = 3.0e35f;
+    g_measure.g_unit = kUnitGf;
+    g_runtime.settings.xmit_units = 1;
+    g_runtime.settings.xmit_tolerance = 1;
+    g_runtime.settings.tolerance_enabled = 1;
+    g_runtime.settings.load_tolerance_low = -3.0e35f;
+    g_runtime.settings.load_tolerance_high = 3.0e35f;
     char16_t line[kTransmitLineCapacity + 8];
     for (char16_t& ch : line) ch = u'@';
     const int length = BuildTransmitLine(line, 1.0f, 0);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "firmware/menu/menu_table.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
 
@@ -58,8 +60,6 @@ TEST(MenuTableShape, FieldsStayInTheirRanges) {
         EXPECT_TRUE(usedTypes.count(static_cast<uint32_t>(row.valueType)));
         EXPECT_GE(static_cast<uint32_t>(row.visibility), 1u);
         EXPECT_LE(static_cast<uint32_t>(row.visibility), 5u);
-        EXPECT_EQ(row.textOffset, 0u);
-        EXPECT_EQ(row.reserved, 0u);
         if (row.valueSource != 0) {
             EXPECT_NE(FindRow(row.valueSource), kNoRow);
         }
@@ -190,10 +190,10 @@ class VisibilityCases : public FirmwareTest, public testing::WithParamInterface<
 
 TEST_P(VisibilityCases, RuleOnSettingsAndModel) {
     const VisibilityCase& c = GetParam();
-    model = c.model;
-    g_settings.cof_enabled = c.cof;
-    g_settings.mode = c.mode;
-    g_settings.test_mode = c.testMode;
+    g_runtime.model = c.model;
+    g_runtime.settings.cof_enabled = c.cof;
+    g_runtime.settings.mode = c.mode;
+    g_runtime.settings.test_mode = c.testMode;
     EXPECT_EQ(IsVisible(static_cast<Visibility>(c.rule)), c.shown);
 }
 
@@ -227,10 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
 class MenuLists : public FirmwareTest {
 protected:
     void Set(uint8_t m, uint8_t cof, int32_t mode, int32_t testMode) {
-        model = m;
-        g_settings.cof_enabled = cof;
-        g_settings.mode = mode;
-        g_settings.test_mode = testMode;
+        g_runtime.model = m;
+        g_runtime.settings.cof_enabled = cof;
+        g_runtime.settings.mode = mode;
+        g_runtime.settings.test_mode = testMode;
     }
 };
 
@@ -261,9 +261,9 @@ TEST_F(MenuLists, ToleranceListFollowsTestModeAndCofAverage) {
 }
 
 TEST_F(MenuLists, ResetClearsTextOffsets) {
-    MenuTable[5].textOffset = 1234;
-    ResetMenuTableState();
-    EXPECT_EQ(MenuTable[5].textOffset, 0u);
+    g_menu.text.textOffset[5] = 1234;
+    ResetFirmware();
+    EXPECT_EQ(g_menu.text.textOffset[5], 0u);
 }
 
 }  // namespace

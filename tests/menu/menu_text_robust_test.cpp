@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "firmware/display/text.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "menu/menu_text_fixture.h"
 
@@ -28,10 +30,10 @@ std::vector<uint8_t> SoundImage(bool odd) {
 // Touches everything a loaded file can be asked for.
 void UseEverything() {
     for (int32_t language : {1149, 1150, 1152}) {
-        g_settings.language = language;
+        g_runtime.settings.language = language;
         InitMenuText();
-        for (const MenuEntry& row : MenuTable) {
-            const char16_t* text = GetText(row.textOffset);
+        for (int32_t row = 0; row < kMenuRowCount; ++row) {
+            const char16_t* text = RowText(row);
             size_t n = 0;
             while (text[n] != 0) ++n;
             ASSERT_LE(n, static_cast<size_t>(kMaxTextChars));
@@ -61,7 +63,7 @@ TEST_P(MenuTextRobust, EveryCutOfASoundImageIsRefused) {
     ASSERT_TRUE(LoadMenuTextImage(sound.data(), sound.size()));
     UseEverything();
     for (size_t size = 0; size < sound.size(); ++size) {
-        ResetMenuTextState();
+        g_menu.text = MenuTextState{};
         // A copy of exactly this size, so that a read past it is caught.
         const std::vector<uint8_t> cut(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(size));
         EXPECT_FALSE(LoadMenuTextImage(cut.data(), cut.size())) << "cut to " << size;
@@ -74,7 +76,7 @@ TEST_P(MenuTextRobust, ScrambledImagesNeverLeadOutside) {
     std::mt19937 random(GetParam() ? 20240611u : 7u);
     int accepted = 0;
     for (int round = 0; round < 1500; ++round) {
-        ResetMenuTextState();
+        g_menu.text = MenuTextState{};
         std::vector<uint8_t> bytes = sound;
         const int changes = 1 + static_cast<int>(random() % 6);
         for (int i = 0; i < changes; ++i) {

@@ -2,9 +2,11 @@
 #include <vector>
 
 #include "firmware/display/text.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "menu/menu_text_fixture.h"
 
@@ -29,16 +31,16 @@ class RowTextByLanguage : public MenuTextTest,
 TEST_P(RowTextByLanguage, ChosenLanguageElseEnglishElseStars) {
     const auto& [c, odd] = GetParam();
     ServeSample(ImageLayout{odd});
-    g_settings.language = c.language;
+    g_runtime.settings.language = c.language;
     InitMenuText();
     EXPECT_EQ(Str(GetMenuTagDesc(1012)), c.mode);
     EXPECT_EQ(Str(GetMenuTagDesc(1001)), c.units);
     EXPECT_EQ(Str(GetMenuTagDesc(1013)), c.realtime);
     EXPECT_EQ(Str(GetMenuTagDesc(1003)), u"*****");
-    EXPECT_EQ(MenuTable[FindRow(1003)].textOffset, 0u);
-    for (const MenuEntry& row : MenuTable) {
-        if (row.id == 1107) {
-            EXPECT_EQ(Str(GetText(row.textOffset)), c.on);
+    EXPECT_EQ(g_menu.text.textOffset[FindRow(1003)], 0u);
+    for (int32_t row = 0; row < kMenuRowCount; ++row) {
+        if (MenuTable[row].id == 1107) {
+            EXPECT_EQ(Str(RowText(row)), c.on);
         }
     }
     EXPECT_TRUE(files->messages.empty());
@@ -60,7 +62,7 @@ TEST_F(MenuTextTest, UnlistedLanguageUsesTheFilesFirstLanguageOverEnglish) {
     auto languages = SampleLanguages();
     std::swap(languages[0], languages[1]);  // German first
     Serve(MenuTextImageBuilder().Build(languages, SampleFonts()));
-    g_settings.language = 1152;
+    g_runtime.settings.language = 1152;
     InitMenuText();
     EXPECT_EQ(Str(GetMenuTagDesc(1012)), u"MODUS");
     EXPECT_EQ(Str(GetMenuTagDesc(1001)), u"UNITS");
@@ -68,10 +70,10 @@ TEST_F(MenuTextTest, UnlistedLanguageUsesTheFilesFirstLanguageOverEnglish) {
 
 TEST_F(MenuTextTest, ChangingLanguageRefillsEveryRow) {
     ServeSample();
-    g_settings.language = 1151;
+    g_runtime.settings.language = 1151;
     InitMenuText();
     ASSERT_EQ(Str(GetMenuTagDesc(1001)), u"UNIDADES");
-    g_settings.language = 1150;
+    g_runtime.settings.language = 1150;
     InitMenuText();
     // German lacks UNITS: it must fall back to English, not keep Spanish.
     EXPECT_EQ(Str(GetMenuTagDesc(1001)), u"UNITS");
@@ -89,7 +91,7 @@ TEST_F(MenuTextTest, NoTextReadsAsStars) {
 
 TEST_F(MenuTextTest, MessageTagsAndLanguagesInPlace) {
     ServeSample(ImageLayout{true});
-    g_settings.language = 1150;
+    g_runtime.settings.language = 1150;
     InitMenuText();
     const char16_t* german = GetTextIn(1012, 1150);
     EXPECT_EQ(Str(german), u"MODUS");
@@ -103,7 +105,7 @@ TEST_F(MenuTextTest, MessageTagsAndLanguagesInPlace) {
     EXPECT_EQ(Str(GetTagText(1003)), u"*****");
     // In-place texts are not overwritten by the copying lookups.
     GetMenuTagDesc(1013);
-    GetText(MenuTable[FindRow(1001)].textOffset);
+    RowText(FindRow(1001));
     EXPECT_EQ(Str(german), u"MODUS");
 }
 
@@ -146,7 +148,7 @@ TEST_F(MenuTextTest, MissingFileShowsTheMessageOnEveryAttempt) {
     EXPECT_EQ(Str(GetMenuTagDesc(1012)), u"*****");
     EXPECT_EQ(FontHeight(0), 0);
 
-    g_settings.language = 1150;
+    g_runtime.settings.language = 1150;
     InitMenuText();
     EXPECT_EQ(files->messages, (std::vector<std::string>{kNotFound, kNotFound}));
 
@@ -183,7 +185,7 @@ TEST_F(MenuTextTest, DamagedFileCountsAsMissingAndSaysWhy) {
 TEST_F(MenuTextTest, GaugePowersOnWithADamagedFile) {
     Serve(std::vector<uint8_t>(100, 0xFF));
     Run(50);
-    EXPECT_EQ(ScreenState, kScreenMain);
+    EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
     EXPECT_EQ(files->messages, std::vector<std::string>{kNotFound});
 }
 

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "firmware/measure/display_field.h"
+#include "firmware/measure/measure_state.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/runtime/device_services.h"
+#include "firmware/runtime/runtime_state.h"
 #include "menunav/menu_fixture.h"
 
 namespace gztest {
@@ -34,7 +37,7 @@ protected:
     void StartText(const char16_t* text, uint32_t mode, int cell = 0) {
         EditText(text, mode, RecordText);
         for (int i = 0; i < cell; ++i) Key(RightPressed);
-        ASSERT_EQ(textCursor, cell);
+        ASSERT_EQ(g_menu.editor.textCursor, cell);
     }
 };
 
@@ -53,13 +56,13 @@ TEST_F(EditorTest, TheStartValueIsClampedAndShownAtOnce) {
     for (const Case& c : cases) {
         g_numbers.clear();
         StartNumber(c.start, c.min, c.max, 1.0f);
-        EXPECT_EQ(ScreenState, kScreenEditor);
-        EXPECT_EQ(modal_screen_open, 1);
-        EXPECT_EQ(editValue, c.shown) << "start " << c.start;
-        EXPECT_EQ(g_display_fields[1].floatValue, c.shown);
+        EXPECT_EQ(g_runtime.ScreenState, kScreenEditor);
+        EXPECT_EQ(g_runtime.modal_screen_open, 1);
+        EXPECT_EQ(g_menu.editor.editValue, c.shown) << "start " << c.start;
+        EXPECT_EQ(g_measure.display_fields[1].floatValue, c.shown);
         Key(LeftPressed);
-        EXPECT_EQ(ScreenState, kScreenMain) << "the screen it was opened from";
-        EXPECT_EQ(modal_screen_open, 0);
+        EXPECT_EQ(g_runtime.ScreenState, kScreenMain) << "the screen it was opened from";
+        EXPECT_EQ(g_runtime.modal_screen_open, 0);
         ASSERT_EQ(g_numbers.size(), 1u);
         EXPECT_EQ(g_numbers[0], c.shown);
     }
@@ -68,19 +71,19 @@ TEST_F(EditorTest, TheStartValueIsClampedAndShownAtOnce) {
 TEST_F(EditorTest, PressesStepOnceAndStopAtTheLimits) {
     StartNumber(99.0f, 0.0f, 100.0f, 1.0f);
     Key(MiddlePressed);
-    EXPECT_EQ(editValue, 100.0f);
+    EXPECT_EQ(g_menu.editor.editValue, 100.0f);
     Key(MiddlePressed);
-    EXPECT_EQ(editValue, 100.0f) << "up at the maximum stays there";
+    EXPECT_EQ(g_menu.editor.editValue, 100.0f) << "up at the maximum stays there";
     Key(BottomPressed);
     Key(RightPressed);  // does nothing in the number editor
-    EXPECT_EQ(editValue, 99.0f);
-    EXPECT_EQ(ScreenState, kScreenEditor);
+    EXPECT_EQ(g_menu.editor.editValue, 99.0f);
+    EXPECT_EQ(g_runtime.ScreenState, kScreenEditor);
 }
 
 TEST_F(EditorTest, AnIntegerFieldHandsBackItsRoundedValue) {
     StartNumber(0.0f, 0.0f, 9999.0f, 1.0f, kFieldInteger);
     for (int i = 0; i < 7; ++i) Key(MiddlePressed);
-    EXPECT_EQ(g_display_fields[1].intValue, 7);
+    EXPECT_EQ(g_measure.display_fields[1].intValue, 7);
     Key(LeftPressed);
     ASSERT_EQ(g_numbers.size(), 1u);
     EXPECT_EQ(g_numbers[0], 7.0f);
@@ -95,8 +98,8 @@ TEST_F(EditorTest, HeldKeyAcceleratesAtTheListedTimes) {
     host->SetCursor(up.x + up.width / 2, up.y + up.height / 2);
     host->SetButton(true);
     Run(50);
-    const uint32_t pressMs = keyDownMs;
-    ASSERT_NEAR(editValue, 0.1f, 1e-6f) << "the press steps once";
+    const uint32_t pressMs = g_menu.editor.keyDownMs;
+    ASSERT_NEAR(g_menu.editor.editValue, 0.1f, 1e-6f) << "the press steps once";
 
     struct Row {
         uint32_t t;
@@ -108,21 +111,21 @@ TEST_F(EditorTest, HeldKeyAcceleratesAtTheListedTimes) {
         {1250, 0.1f}, {1550, 0.1f}, {1600, 0.2f}, {1950, 0.2f}, {2000, 0.3f}, {3000, 0.6f},
         {5000, 1.6f},
     };
-    float before = editValue;
+    float before = g_menu.editor.editValue;
     size_t next = 0;
     while (next < std::size(table)) {
         Run(50);
-        ASSERT_EQ(ScreenState, kScreenEditor) << "a held key never leaves the editor";
+        ASSERT_EQ(g_runtime.ScreenState, kScreenEditor) << "a held key never leaves the editor";
         const uint32_t t = TickClockMs() - pressMs;
         if (t == table[next].t) {
-            EXPECT_NEAR(editValue - before, table[next].step, 1e-3f) << "at " << t << " ms";
+            EXPECT_NEAR(g_menu.editor.editValue - before, table[next].step, 1e-3f) << "at " << t << " ms";
             ++next;
         }
-        before = editValue;
+        before = g_menu.editor.editValue;
     }
     host->SetButton(false);
     Run(100);
-    EXPECT_EQ(device_off, 0) << "holding a key in the editor does not power off";
+    EXPECT_EQ(g_runtime.device_off, 0) << "holding a key in the editor does not power off";
 }
 
 TEST_F(EditorTest, LetterCycle) {
@@ -141,10 +144,10 @@ TEST_F(EditorTest, LetterCycle) {
         const char16_t text[] = {u'A', c.from, u'C', 0};
         StartText(text, kTextLetters, 1);
         Key(c.key);
-        EXPECT_EQ(currentChar, c.to) << "from '" << char(c.from) << "'";
+        EXPECT_EQ(g_menu.editor.currentChar, c.to) << "from '" << char(c.from) << "'";
         Key(RightPressed);
-        EXPECT_EQ(editText[1], c.to) << "stored when the cursor leaves the cell";
-        while (ScreenState == kScreenEditor) Key(LeftPressed);
+        EXPECT_EQ(g_menu.editor.editText[1], c.to) << "stored when the cursor leaves the cell";
+        while (g_runtime.ScreenState == kScreenEditor) Key(LeftPressed);
         EXPECT_EQ(g_texts.back()[1], c.to);
     }
 }
@@ -165,29 +168,29 @@ TEST_F(EditorTest, NumberCycleWithEitherRadix) {
         {0, 1, u',', BottomPressed, u' '}, {1, 1, u'4', MiddlePressed, u'5'},
     };
     for (const Case& c : cases) {
-        g_settings.radix_period = c.radixPeriod;
+        g_runtime.settings.radix_period = c.radixPeriod;
         char16_t text[] = {u'+', u' ', u'1', 0};
         text[c.cell] = c.from;
         StartText(text, kTextSignedNumber, c.cell);
         Key(c.key);
-        EXPECT_EQ(currentChar, c.to) << "from '" << char(c.from) << "' at " << c.cell;
-        while (ScreenState == kScreenEditor) Key(LeftPressed);
+        EXPECT_EQ(g_menu.editor.currentChar, c.to) << "from '" << char(c.from) << "' at " << c.cell;
+        while (g_runtime.ScreenState == kScreenEditor) Key(LeftPressed);
     }
 }
 
 TEST_F(EditorTest, RightStopsAtTheLastCellAndLeftFromTheFirstFinishes) {
     StartText(u"USR", kTextLetters);
     for (int i = 0; i < 5; ++i) Key(RightPressed);
-    EXPECT_EQ(textCursor, 2);
+    EXPECT_EQ(g_menu.editor.textCursor, 2);
     Key(MiddlePressed);  // R -> S
     Key(LeftPressed);
     Key(LeftPressed);
-    EXPECT_EQ(ScreenState, kScreenEditor);
+    EXPECT_EQ(g_runtime.ScreenState, kScreenEditor);
     EXPECT_TRUE(g_texts.empty());
     Key(LeftPressed);
-    EXPECT_EQ(ScreenState, kScreenMain);
-    EXPECT_FALSE(textEditing);
-    EXPECT_EQ(modal_screen_open, 0);
+    EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
+    EXPECT_FALSE(g_menu.editor.textEditing);
+    EXPECT_EQ(g_runtime.modal_screen_open, 0);
     ASSERT_EQ(g_texts.size(), 1u);
     EXPECT_EQ(g_texts[0], u"USS") << "same length, the changed cell stored";
 }
@@ -211,10 +214,10 @@ TEST_F(EditorTest, ASecondRadixRemovesTheFirstWhenTheCursorLeavesItsCell) {
         g_texts.clear();
         StartText(c.text, kTextSignedNumber, c.cell);
         for (uint8_t k : c.keys) Key(k);
-        ASSERT_EQ(currentChar, u'.');
+        ASSERT_EQ(g_menu.editor.currentChar, u'.');
         Key(RightPressed);
-        EXPECT_EQ(std::u16string(editText), c.result) << "after leaving the cell";
-        while (ScreenState == kScreenEditor) Key(LeftPressed);
+        EXPECT_EQ(std::u16string(g_menu.editor.editText), c.result) << "after leaving the cell";
+        while (g_runtime.ScreenState == kScreenEditor) Key(LeftPressed);
         ASSERT_EQ(g_texts.size(), 1u);
         EXPECT_EQ(g_texts[0], c.result);
     }
@@ -223,14 +226,14 @@ TEST_F(EditorTest, ASecondRadixRemovesTheFirstWhenTheCursorLeavesItsCell) {
 TEST_F(EditorTest, ARadixInALetterTextIsKept) {
     StartText(u"A.B", kTextLetters, 1);
     Key(RightPressed);
-    EXPECT_EQ(std::u16string(editText), u"A.B");
+    EXPECT_EQ(std::u16string(g_menu.editor.editText), u"A.B");
 }
 
 TEST_F(EditorTest, LongTextsAreCutToSevenCharacters) {
     StartText(u"ABCDEFGHIJ", kTextLetters);
-    EXPECT_EQ(std::u16string(editText), u"ABCDEFG");
+    EXPECT_EQ(std::u16string(g_menu.editor.editText), u"ABCDEFG");
     for (int i = 0; i < 10; ++i) Key(RightPressed);
-    EXPECT_EQ(textCursor, 6);
+    EXPECT_EQ(g_menu.editor.textCursor, 6);
 }
 
 // The character rate of a held key grows by one a second for every half
@@ -249,9 +252,9 @@ TEST_F(EditorTest, HeldCharacterStepsAreCappedAtOneATick) {
         host->SleepMs(pressMs + row.t - TickClockMs());
         int steps = 0;
         for (int tick = 0; tick < 20; ++tick) {
-            const char16_t before = currentChar;
+            const char16_t before = g_menu.editor.currentChar;
             Key(MiddleHeld);
-            steps += currentChar != before ? 1 : 0;
+            steps += g_menu.editor.currentChar != before ? 1 : 0;
             host->SleepMs(50);
         }
         EXPECT_EQ(steps, row.steps) << "held " << row.t << " ms";
@@ -263,10 +266,10 @@ TEST_F(EditorTest, NumberEditorHeldVeryLongStillClamps) {
     Key(MiddlePressed);
     host->SleepMs(4000000000u);  // near the wrap of the tick clock
     Key(MiddleHeld);
-    EXPECT_EQ(editValue, 100.0f);
+    EXPECT_EQ(g_menu.editor.editValue, 100.0f);
     host->SleepMs(100);
     Key(BottomHeld);
-    EXPECT_EQ(editValue, -100.0f);
+    EXPECT_EQ(g_menu.editor.editValue, -100.0f);
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "firmware/display/text.h"
 #include "firmware/menu/editor.h"
 #include "firmware/menu/menu_nav.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/menu/settings_binding.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/menu_text_image.h"
 #include "support/test_host.h"
@@ -63,12 +65,12 @@ protected:
         const std::vector<uint8_t> image = MenuTextImageBuilder().Build(MenuLanguages(), MenuFonts());
         ASSERT_TRUE(LoadMenuTextImage(image.data(), image.size()));
         SetDefaults();
-        model = 0;
+        g_runtime.model = 0;
         InitMenuText();
     }
 
     // One key event, dispatched as the main tick dispatches it.
-    void Key(uint8_t keyCode) { ScreenTable[ScreenState].key(keyCode); }
+    void Key(uint8_t keyCode) { g_runtime.ScreenTable[g_runtime.ScreenState].key(keyCode); }
     void Up() { Key(MiddlePressed); }
     void Down() { Key(BottomPressed); }
     void Open() { Key(RightPressed); }
@@ -76,9 +78,9 @@ protected:
 
     // Moves the highlight to the row with this id in the current list.
     void MoveTo(uint32_t id) {
-        for (int i = 0; i < 40 && highlightId != id; ++i) Down();
-        for (int i = 0; i < 40 && highlightId != id; ++i) Up();
-        ASSERT_EQ(highlightId, id) << "row " << id << " not reachable in list " << currentMenu;
+        for (int i = 0; i < 40 && g_menu.nav.highlightId != id; ++i) Down();
+        for (int i = 0; i < 40 && g_menu.nav.highlightId != id; ++i) Up();
+        ASSERT_EQ(g_menu.nav.highlightId, id) << "row " << id << " not reachable in list " << g_menu.nav.currentMenu;
     }
     // From the current list, opens each of the rows in turn.
     void OpenPath(const std::vector<uint32_t>& ids) {
@@ -98,18 +100,18 @@ protected:
     // bottom (the highlight ends on the last row).
     std::vector<uint32_t> ListedIds() {
         for (int i = 0; i < 40; ++i) Up();
-        std::vector<uint32_t> ids{highlightId};
+        std::vector<uint32_t> ids{g_menu.nav.highlightId};
         for (int i = 0; i < 40; ++i) {
             Down();
-            if (highlightId == ids.back()) break;
-            ids.push_back(highlightId);
+            if (g_menu.nav.highlightId == ids.back()) break;
+            ids.push_back(g_menu.nav.highlightId);
         }
         return ids;
     }
 
     std::vector<uint8_t> SettingsImage() const {
-        const auto* p = reinterpret_cast<const uint8_t*>(&g_settings);
-        return {p, p + sizeof g_settings};
+        const auto* p = reinterpret_cast<const uint8_t*>(&g_runtime.settings);
+        return {p, p + sizeof g_runtime.settings};
     }
 };
 

@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
+#include "firmware/menu/menu_state.h"
 #include "firmware/runtime/keypad.h"
+#include "firmware/runtime/runtime_state.h"
 #include "menunav/menu_fixture.h"
 
 namespace gztest {
@@ -18,7 +21,7 @@ protected:
         MenuTest::SetUp();
         SaveSettings();  // the defaults, so that power-on has a file to load
         Run(100);        // power-on, then the main screen
-        ASSERT_EQ(ScreenState, kScreenMain);
+        ASSERT_EQ(g_runtime.ScreenState, kScreenMain);
     }
     // Holds the key down for ms, then lets it go.
     void Press(int key, uint32_t ms) {
@@ -44,7 +47,7 @@ protected:
 
 TEST_F(MenuWalkTest, ChoicesReachTheFileWhenTheMenuIsLeftFromTheTop) {
     Click(kKeyMiddle);  // the main screen opens the menu
-    ASSERT_EQ(ScreenState, kScreenMenu);
+    ASSERT_EQ(g_runtime.ScreenState, kScreenMenu);
     Click(kKeyRight);  // MODE
     Clicks(kKeyBottom, 2);
     Click(kKeyLeft);  // PK TENS
@@ -52,29 +55,29 @@ TEST_F(MenuWalkTest, ChoicesReachTheFileWhenTheMenuIsLeftFromTheTop) {
     Click(kKeyRight);  // UNITS
     Click(kKeyMiddle);
     Click(kKeyLeft);  // lbf
-    EXPECT_EQ(g_settings.mode, 1015);
-    EXPECT_EQ(g_settings.unit, 1003);
+    EXPECT_EQ(g_runtime.settings.mode, 1015);
+    EXPECT_EQ(g_runtime.settings.unit, 1003);
     EXPECT_EQ(FileSettings().unit, 1004) << "nothing is saved while the menu is open";
 
     Click(kKeyLeft);  // leave from the top
-    EXPECT_EQ(ScreenState, kScreenMain);
+    EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
     const SettingsRecord saved = FileSettings();
     EXPECT_EQ(saved.mode, 1015);
     EXPECT_EQ(saved.unit, 1003);
     EXPECT_EQ(saved.metric_units, 0);
 
     // The next power-on starts from the file.
-    g_settings.unit = 1004;
+    g_runtime.settings.unit = 1004;
     PowerOn();
-    EXPECT_EQ(g_settings.unit, 1003);
-    EXPECT_EQ(g_unit, kUnitLbf);
+    EXPECT_EQ(g_runtime.settings.unit, 1003);
+    EXPECT_EQ(g_measure.g_unit, kUnitLbf);
 }
 
 TEST_F(MenuWalkTest, HeldKeysDoNotRepeatInTheMenu) {
     Click(kKeyMiddle);
     Press(kKeyBottom, 2000);
-    EXPECT_EQ(highlightId, 1001u) << "one press, one step";
-    EXPECT_EQ(device_off, 0);
+    EXPECT_EQ(g_menu.nav.highlightId, 1001u) << "one press, one step";
+    EXPECT_EQ(g_runtime.device_off, 0);
 }
 
 }  // namespace

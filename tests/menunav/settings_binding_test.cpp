@@ -8,7 +8,10 @@
 #include <limits>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
+#include "firmware/menu/menu_state.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "menunav/menu_fixture.h"
 
@@ -79,24 +82,24 @@ TEST_F(BindingTest, TestTypesResetTheirTargetOnlyWhenTheTypeChanges) {
     for (const Case& c : cases) {
         SetDefaults();  // type TENS, target 1.0
         ApplyChoice(c.list, 1059);
-        EXPECT_EQ(g_settings.*c.target, 1.0f) << "the same type keeps the target";
+        EXPECT_EQ(g_runtime.settings.*c.target, 1.0f) << "the same type keeps the target";
         ApplyChoice(c.list, 1058);
-        EXPECT_EQ(g_settings.*c.target, 0.0f);
-        g_settings.*c.target = -3.0f;
+        EXPECT_EQ(g_runtime.settings.*c.target, 0.0f);
+        g_runtime.settings.*c.target = -3.0f;
         ApplyChoice(c.list, 1058);
-        EXPECT_EQ(g_settings.*c.target, -3.0f);
+        EXPECT_EQ(g_runtime.settings.*c.target, -3.0f);
     }
     SetDefaults();
     ApplyChoice(1071, 1058);
-    EXPECT_EQ(g_settings.min_break, 1.0f) << "the break type keeps MIN BREAK";
+    EXPECT_EQ(g_runtime.settings.min_break, 1.0f) << "the break type keeps MIN BREAK";
 }
 
 TEST_F(BindingTest, UnitChoiceSelectsTheUnitColumn) {
     ApplyChoice(1001, 1003);
-    EXPECT_EQ(g_unit, kUnitLbf);
-    EXPECT_EQ(g_settings.metric_units, 0);
+    EXPECT_EQ(g_measure.g_unit, kUnitLbf);
+    EXPECT_EQ(g_runtime.settings.metric_units, 0);
     ApplyChoice(1031, 1032);
-    EXPECT_EQ(g_settings.user_distance_mm, 1) << "COF ON leaves the distance unit";
+    EXPECT_EQ(g_runtime.settings.user_distance_mm, 1) << "COF ON leaves the distance unit";
 }
 
 TEST_F(BindingTest, Conversions) {
@@ -123,15 +126,15 @@ TEST_F(BindingTest, Conversions) {
 }
 
 TEST_F(BindingTest, ValueTexts) {
-    g_settings.average_duration = 12.34f;
-    g_settings.break_drop_percent = 49.9f;
-    g_settings.tolerance_limit_1 = 0.25f;
-    g_settings.average_start_force = -12.5f;
-    g_settings.sled_mass = -2.0f;
-    g_settings.mode = 1014;
-    g_settings.auto_off_s = 10;
+    g_runtime.settings.average_duration = 12.34f;
+    g_runtime.settings.break_drop_percent = 49.9f;
+    g_runtime.settings.tolerance_limit_1 = 0.25f;
+    g_runtime.settings.average_start_force = -12.5f;
+    g_runtime.settings.sled_mass = -2.0f;
+    g_runtime.settings.mode = 1014;
+    g_runtime.settings.auto_off_s = 10;
     for (int i = 0; i < 5; ++i) PutMemoryRecord(1.0f, 0.0f, 0, i);
-    g_settings.memory_count = 5;
+    g_runtime.settings.memory_count = 5;
     struct Case {
         uint32_t id;
         std::u16string text;
@@ -171,22 +174,22 @@ TEST_F(BindingTest, ValueTextStaysInItsBufferWhateverTheFileHolds) {
         if (MenuTable[i].valueSource != 0) ids.push_back(MenuTable[i].valueSource);
     }
     for (size_t k = 0; k < std::size(floats); ++k) {
-        std::vector<uint8_t> image(sizeof g_settings);
+        std::vector<uint8_t> image(sizeof g_runtime.settings);
         for (size_t b = 4; b + 4 <= image.size(); b += 4) std::memcpy(&image[b], &floats[k], 4);
-        std::memcpy(&g_settings, image.data(), image.size());
-        g_settings.memory_count = counts[k % std::size(counts)];
+        std::memcpy(&g_runtime.settings, image.data(), image.size());
+        g_runtime.settings.memory_count = counts[k % std::size(counts)];
         for (uint32_t id : ids) {
             const char16_t* text = ValueText(id);
             int n = 0;
             while (n < kValueTextChars && text[n] != 0) ++n;
-            if (text == valueTextBuffer) {
+            if (text == g_menu.binding.valueTextBuffer) {
                 EXPECT_LT(n, kValueTextChars) << "id " << id << " value " << floats[k];
             }
         }
     }
     // Texts without their end are cut to what the field holds.
-    for (char16_t& c : g_settings.user_unit_name) c = u'A';
-    for (char16_t& c : g_settings.user_factor_text) c = u'9';
+    for (char16_t& c : g_runtime.settings.user_unit_name) c = u'A';
+    for (char16_t& c : g_runtime.settings.user_factor_text) c = u'9';
     EXPECT_EQ(std::u16string(ValueText(1177)), u"AAA");
     EXPECT_EQ(std::u16string(ValueText(1181)), u"9999999");
 }
@@ -201,23 +204,31 @@ struct EditCase {
 // Row 5 of the capacity table: 500 N, resolution 0.05 N; 50 kgf.
 TEST_F(BindingTest, EachValueTypeStartsTheEditorWithItsLimitsAndStep) {
     const EditCase cases[] = {
-        {"filter", 1125, [] { g_settings.filter_value = 0.0f; }, 1, 1, 1000, 1},
-        {"start force", 1021, [] { g_settings.average_start_force = -600.0f; }, -500, -500, 500, 0.05f},
-        {"target load COMP", 1060, [] { g_settings.load_test_type = 1058; g_settings.target_load = 3.0f; }, 0, -500,
-         0, 0.05f},
-        {"target load TENS", 1060, [] { g_settings.target_load = 3.0f; }, 3, 0, 500, 0.05f},
-        {"min break COMP", 1072, [] { g_settings.break_test_type = 1058; }, 0, -500, 0, 0.05f},
-        {"speed mm/min", 1062, [] { g_settings.load_test_speed = 12.6f; }, 13, 0, 999, 1},
-        {"speed in/min", 1062, [] { g_settings.metric_units = 0; g_settings.load_test_speed = 12.6f; }, 12.6f, 0,
-         1016, 0.05f},
-        {"distance mm", 1199, [] { g_settings.dist_limit_1 = 5.0f; }, 5, -770, 770, 0.02f},
-        {"distance in", 1199, [] { g_settings.metric_units = 0; }, 0, -762, 762, 0.0254f},
-        {"target dist COMP", 1066, [] { g_settings.dist_test_type = 1058; }, 0, -770, 0, 0.02f},
-        {"target dist TENS inch", 1066, [] { g_settings.metric_units = 0; }, 1, 0, 762, 0.0254f},
+        {"filter", 1125, [] { g_runtime.settings.filter_value = 0.0f; }, 1, 1, 1000, 1},
+        {"start force", 1021, [] { g_runtime.settings.average_start_force = -600.0f; }, -500, -500, 500, 0.05f},
+        {"target load COMP", 1060,
+         [] {
+             g_runtime.settings.load_test_type = 1058;
+             g_runtime.settings.target_load = 3.0f;
+         },
+         0, -500, 0, 0.05f},
+        {"target load TENS", 1060, [] { g_runtime.settings.target_load = 3.0f; }, 3, 0, 500, 0.05f},
+        {"min break COMP", 1072, [] { g_runtime.settings.break_test_type = 1058; }, 0, -500, 0, 0.05f},
+        {"speed mm/min", 1062, [] { g_runtime.settings.load_test_speed = 12.6f; }, 13, 0, 999, 1},
+        {"speed in/min", 1062,
+         [] {
+             g_runtime.settings.metric_units = 0;
+             g_runtime.settings.load_test_speed = 12.6f;
+         },
+         12.6f, 0, 1016, 0.05f},
+        {"distance mm", 1199, [] { g_runtime.settings.dist_limit_1 = 5.0f; }, 5, -770, 770, 0.02f},
+        {"distance in", 1199, [] { g_runtime.settings.metric_units = 0; }, 0, -762, 762, 0.0254f},
+        {"target dist COMP", 1066, [] { g_runtime.settings.dist_test_type = 1058; }, 0, -770, 0, 0.02f},
+        {"target dist TENS inch", 1066, [] { g_runtime.settings.metric_units = 0; }, 1, 0, 762, 0.0254f},
         {"seconds", 1019, [] {}, 10, 0, 9999, 0.1f},
         {"percent", 1074, [] {}, 50, 0, 100, 1},
         {"sled mass kgf", 1036, [] { SelectUnit(1005); }, 1.96133f, 0, 50, 0.05f},
-        {"static cof", 1203, [] { g_settings.tolerance_limit_1 = 200.0f; }, 100, 0, 100, 0.001f},
+        {"static cof", 1203, [] { g_runtime.settings.tolerance_limit_1 = 200.0f; }, 100, 0, 100, 0.001f},
         {"kinetic cof", 1207, [] {}, 0, 0, 100, 0.001f},
     };
     for (const EditCase& c : cases) {
@@ -225,39 +236,39 @@ TEST_F(BindingTest, EachValueTypeStartsTheEditorWithItsLimitsAndStep) {
         SetDefaults();
         SelectUnit(1004);
         c.set();
-        currentMenu = c.menu;
+        g_menu.nav.currentMenu = c.menu;
         ASSERT_FALSE(SelectRow(c.menu));
-        EXPECT_EQ(ScreenState, kScreenEditor);
-        EXPECT_EQ(MenuTable[cursorRow].parent, c.menu);
-        EXPECT_FLOAT_EQ(editValue, c.start);
-        EXPECT_FLOAT_EQ(editMin, c.min);
-        EXPECT_FLOAT_EQ(editMax, c.max);
-        EXPECT_FLOAT_EQ(editStep, c.step);
+        EXPECT_EQ(g_runtime.ScreenState, kScreenEditor);
+        EXPECT_EQ(MenuTable[g_menu.nav.cursorRow].parent, c.menu);
+        EXPECT_FLOAT_EQ(g_menu.editor.editValue, c.start);
+        EXPECT_FLOAT_EQ(g_menu.editor.editMin, c.min);
+        EXPECT_FLOAT_EQ(g_menu.editor.editMax, c.max);
+        EXPECT_FLOAT_EQ(g_menu.editor.editStep, c.step);
         Key(LeftPressed);
-        EXPECT_EQ(ScreenState, kScreenMenu);
+        EXPECT_EQ(g_runtime.ScreenState, kScreenMenu);
         EXPECT_FLOAT_EQ(GetNumericSetting(MenuTable[FindRow(c.menu) + 1].id), c.start) << "accepted as shown";
-        EXPECT_EQ(highlightId, c.menu);
+        EXPECT_EQ(g_menu.nav.highlightId, c.menu);
     }
 }
 
 TEST_F(BindingTest, TheUnitNameIsEditedAsLetters) {
-    currentMenu = 1176;
+    g_menu.nav.currentMenu = 1176;
     ASSERT_FALSE(SelectRow(1176));
-    EXPECT_TRUE(textEditing);
-    EXPECT_EQ(textMode, kTextLetters);
+    EXPECT_TRUE(g_menu.editor.textEditing);
+    EXPECT_EQ(g_menu.editor.textMode, kTextLetters);
     Key(MiddlePressed);  // U -> V
     Key(LeftPressed);
-    EXPECT_EQ(std::u16string(g_settings.user_unit_name), u"VSR");
-    EXPECT_EQ(ScreenState, kScreenMenu);
-    EXPECT_EQ(currentMenu, 1008u);
-    EXPECT_EQ(highlightId, 1176u);
+    EXPECT_EQ(std::u16string(g_runtime.settings.user_unit_name), u"VSR");
+    EXPECT_EQ(g_runtime.ScreenState, kScreenMenu);
+    EXPECT_EQ(g_menu.nav.currentMenu, 1008u);
+    EXPECT_EQ(g_menu.nav.highlightId, 1176u);
 }
 
 TEST_F(BindingTest, EditingTheFactorTextSetsTheFactorAtOnce) {
     // "+   1.0" becomes "+  25.4": cells 3, 4, 6.
-    currentMenu = 1180;
+    g_menu.nav.currentMenu = 1180;
     ASSERT_FALSE(SelectRow(1180));
-    EXPECT_EQ(textMode, kTextSignedNumber);
+    EXPECT_EQ(g_menu.editor.textMode, kTextSignedNumber);
     Key(RightPressed);
     Key(RightPressed);
     Key(RightPressed);
@@ -268,12 +279,12 @@ TEST_F(BindingTest, EditingTheFactorTextSetsTheFactorAtOnce) {
     Key(RightPressed);
     Key(RightPressed);
     for (int i = 0; i < 4; ++i) Key(MiddlePressed);  // 0 -> 4
-    while (ScreenState == kScreenEditor) Key(LeftPressed);
-    EXPECT_EQ(std::u16string(g_settings.user_factor_text), u"+  25.4");
-    EXPECT_NEAR(g_settings.user_unit_factor, 25.4f, 1e-5f);
-    EXPECT_NEAR(CapacityTable[CurrentCellRow()][kUnitUser], 500.0f * 25.4f, 1e-2f);
-    EXPECT_EQ(currentMenu, 1008u);
-    EXPECT_EQ(highlightId, 1180u);
+    while (g_runtime.ScreenState == kScreenEditor) Key(LeftPressed);
+    EXPECT_EQ(std::u16string(g_runtime.settings.user_factor_text), u"+  25.4");
+    EXPECT_NEAR(g_runtime.settings.user_unit_factor, 25.4f, 1e-5f);
+    EXPECT_NEAR(g_measure.CapacityTable[CurrentCellRow()][kUnitUser], 500.0f * 25.4f, 1e-2f);
+    EXPECT_EQ(g_menu.nav.currentMenu, 1008u);
+    EXPECT_EQ(g_menu.nav.highlightId, 1180u);
 }
 
 TEST_F(BindingTest, ParseFactorText) {
@@ -288,30 +299,30 @@ TEST_F(BindingTest, ParseFactorText) {
         {1, u"+      ", 0.0f},   {1, u"-0.0001", -0.0001f},
     };
     for (const Case& c : cases) {
-        g_settings.radix_period = c.radixPeriod;
-        std::memset(g_settings.user_factor_text, 0, sizeof g_settings.user_factor_text);
-        std::memcpy(g_settings.user_factor_text, c.text, 7 * sizeof(char16_t));
+        g_runtime.settings.radix_period = c.radixPeriod;
+        std::memset(g_runtime.settings.user_factor_text, 0, sizeof g_runtime.settings.user_factor_text);
+        std::memcpy(g_runtime.settings.user_factor_text, c.text, 7 * sizeof(char16_t));
         ParseFactorText();
-        EXPECT_NEAR(g_settings.user_unit_factor, c.factor, 1e-6f);
+        EXPECT_NEAR(g_runtime.settings.user_unit_factor, c.factor, 1e-6f);
     }
 }
 
 TEST_F(BindingTest, CraftedTextSettingsAreEditedWithinTheirFields) {
-    for (char16_t& c : g_settings.user_unit_name) c = u'B';  // no end
-    const float factorBefore = g_settings.user_unit_factor = 3.0f;
-    currentMenu = 1176;
+    for (char16_t& c : g_runtime.settings.user_unit_name) c = u'B';  // no end
+    const float factorBefore = g_runtime.settings.user_unit_factor = 3.0f;
+    g_menu.nav.currentMenu = 1176;
     ASSERT_FALSE(SelectRow(1176));
-    EXPECT_EQ(std::u16string(editText), u"BBB");
-    while (ScreenState == kScreenEditor) Key(LeftPressed);
-    EXPECT_EQ(std::u16string(g_settings.user_unit_name), u"BBB");
-    EXPECT_EQ(g_settings.user_unit_factor, factorBefore) << "the next field is untouched";
+    EXPECT_EQ(std::u16string(g_menu.editor.editText), u"BBB");
+    while (g_runtime.ScreenState == kScreenEditor) Key(LeftPressed);
+    EXPECT_EQ(std::u16string(g_runtime.settings.user_unit_name), u"BBB");
+    EXPECT_EQ(g_runtime.settings.user_unit_factor, factorBefore) << "the next field is untouched";
 }
 
 TEST_F(BindingTest, EditorTitleShowsTheUnitCaption) {
     // The caption "mm/Min" centred at y 42: ink on both sides of x 160.
-    currentMenu = 1062;
-    cursorRow = FindRow(1062);
-    editValueType = static_cast<uint32_t>(ValueType::Speed);
+    g_menu.nav.currentMenu = 1062;
+    g_menu.nav.cursorRow = FindRow(1062);
+    g_menu.binding.editValueType = static_cast<uint32_t>(ValueType::Speed);
     ShowEditorTitle();
     const int32_t halfWidth = 6 * kFont0Width / 2;
     bool leftInk = false;

@@ -10,7 +10,9 @@
 
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "host/common/controls.h"
 #include "host/common/png_io.h"
 #include "host/config/config_file.h"
@@ -77,7 +79,7 @@ TEST_F(WindowTest, SliderKeysAndWheelMoveTheForce) {
         const float newtons = SliderPositionNewtons(step.position);
         EXPECT_EQ(window->ForceLabel()->text(), QStringLiteral("%1 N").arg(static_cast<double>(newtons), 0, 'f', 2));
         window->RunTimerTick();
-        EXPECT_EQ(g_force.current, newtons) << step.position;
+        EXPECT_EQ(g_measure.force.current, newtons) << step.position;
     }
     EXPECT_EQ(window->ForceLabel()->text(), "0.00 N");
 
@@ -98,14 +100,14 @@ TEST_F(WindowTest, CapacityListAppliesTheChosenRowAlsoWhenUnchanged) {
     for (int row : rows) {
         SCOPED_TRACE(row);
         // As a power-on that moved the cell row away from the list's row.
-        g_cell_id = (row + 3) % 8;
-        g_tension_factor = 0.0f;
-        g_compression_factor = 0.0f;
+        g_measure.g_cell_id = (row + 3) % 8;
+        g_measure.tension_factor = 0.0f;
+        g_measure.compression_factor = 0.0f;
         host->log.clear();
         ChooseInPopup(window->CapacityList(), row);
-        EXPECT_EQ(g_cell_id, row);
-        EXPECT_EQ(g_tension_factor, NewtonsPerCountTable[row]);
-        EXPECT_EQ(g_compression_factor, NewtonsPerCountTable[row]);
+        EXPECT_EQ(g_measure.g_cell_id, row);
+        EXPECT_EQ(g_measure.tension_factor, NewtonsPerCountTable[row]);
+        EXPECT_EQ(g_measure.compression_factor, NewtonsPerCountTable[row]);
         EXPECT_EQ(host->log.rfind("cur_sel:" + std::to_string(row) + ",range:", 0), 0u) << host->log;
         EXPECT_EQ(window->CapacityList()->currentIndex(), row);
     }
@@ -118,11 +120,11 @@ TEST_F(WindowTest, CapacityListAppliesTheChosenRowAlsoWhenUnchanged) {
 TEST_F(WindowTest, ModelListSetsTheModel) {
     ShowUnscaled();
     ChooseInPopup(window->ModelList(), 1);
-    EXPECT_EQ(model, 1);
+    EXPECT_EQ(g_runtime.model, 1);
     ChooseInPopup(window->ModelList(), 0);
-    EXPECT_EQ(model, 0);
+    EXPECT_EQ(g_runtime.model, 0);
     ChooseInPopup(window->ModelList(), 1);
-    EXPECT_EQ(model, 1);
+    EXPECT_EQ(g_runtime.model, 1);
 }
 
 TEST_F(WindowTest, AListWithTheFocusTakesTheArrowKeys) {
@@ -130,7 +132,7 @@ TEST_F(WindowTest, AListWithTheFocusTakesTheArrowKeys) {
     window->CapacityList()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window->CapacityList(), Qt::Key_Down);
     EXPECT_EQ(window->CapacityList()->currentIndex(), 6);
-    EXPECT_EQ(g_cell_id, 6);
+    EXPECT_EQ(g_measure.g_cell_id, 6);
     EXPECT_EQ(host->SliderPosition(), -1258);
     // Clicking the picture gives the keyboard back to the gauge.
     QTest::mouseClick(window->View(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -211,7 +213,7 @@ class WindowClose : public WindowTest, public ::testing::WithParamInterface<Clos
 
 TEST_P(WindowClose, ClosesAndWritesTheConfigurationInFixedOrder) {
     ShowUnscaled();
-    g_unit = kUnitLbf;
+    g_measure.g_unit = kUnitLbf;
     gzhost::g_force_fs_nominal = 250.0f;
     GetParam().close(*window);
     EXPECT_FALSE(window->isVisible());

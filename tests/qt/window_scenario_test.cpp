@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
 #include "host/common/scenario.h"
@@ -54,7 +55,7 @@ TEST_F(WindowTest, FailedCheckEndsTheScenarioAndClosesTheWindow) {
     const auto result = gzhost::RunWindowScenario(*window, *host, Parse("expect g_cell_id 2\ncell 2\n"), "test.gz");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.message.rfind("test.gz:1: expect g_cell_id", 0), 0u) << result.message;
-    EXPECT_EQ(g_cell_id, 5);  // nothing after the failed line ran
+    EXPECT_EQ(g_measure.g_cell_id, 5);  // nothing after the failed line ran
     EXPECT_TRUE(window->IsClosed());
 }
 

@@ -3,6 +3,7 @@
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
 
@@ -105,8 +106,8 @@ TEST_F(KeypadTest, HeldRightKeyGivesNoKeyAndNothingOnRelease) {
 }
 
 TEST_F(KeypadTest, FlippedMenuSwapsTheKeys) {
-    display_flip_active = 1;
-    menu_open = 1;
+    g_runtime.display_flip_active = 1;
+    g_runtime.menu_open = 1;
     Down(kKeyLeft);
     EXPECT_EQ(Events(1), (std::vector<int>{RightPressed}));
     host->SetButton(false);
@@ -116,14 +117,14 @@ TEST_F(KeypadTest, FlippedMenuSwapsTheKeys) {
 }
 
 TEST_F(KeypadTest, KeyClickUsesTheKeySoundLength) {
-    g_settings.key_sound_ms = 25;
+    g_runtime.settings.key_sound_ms = 25;
     Down(kKeyBottom);
     Events(1);
     ASSERT_EQ(host->signals.size(), 1u);
-    EXPECT_EQ(sound_duration_ms.load(), 25u);
+    EXPECT_EQ(g_runtime.sound_duration_ms.load(), 25u);
     host->SetButton(false);
     Events(1);
-    g_settings.key_sound_ms = 0;
+    g_runtime.settings.key_sound_ms = 0;
     Down(kKeyBottom);
     Events(1);
     EXPECT_EQ(host->signals.size(), 1u);  // no click at length 0
@@ -141,14 +142,14 @@ class PowerHoldTest : public KeypadTest, public ::testing::WithParamInterface<Po
 
 TEST_P(PowerHoldTest, HoldSwitchesOffOnlyWhereAllowed) {
     const PowerHoldCase& c = GetParam();
-    display_flip_active = c.flipped;
-    modal_screen_open = c.modal;
+    g_runtime.display_flip_active = c.flipped;
+    g_runtime.modal_screen_open = c.modal;
     Down(c.key);
     int offAt = 0;
     for (int tick = 1; tick <= 100 && offAt == 0; ++tick) {
         host->SleepMs(50);
         ReadKeyEvent();
-        if (device_off) offAt = tick;
+        if (g_runtime.device_off) offAt = tick;
     }
     EXPECT_EQ(offAt, c.ticksToOff);
 }
@@ -165,54 +166,54 @@ INSTANTIATE_TEST_SUITE_P(Keys, PowerHoldTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeypadTest, AutoOffOnlyWithoutExternalPower) {
-    g_settings.auto_off_s = 60;
+    g_runtime.settings.auto_off_s = 60;
     MarkActivity(0.0f);  // at 0 ms
     host->SleepMs(60000);
     CheckAutoOff(0.0f);
-    EXPECT_EQ(device_off, 0);  // external power refreshes the activity
+    EXPECT_EQ(g_runtime.device_off, 0);  // external power refreshes the activity
 
-    external_power_present = false;
+    g_runtime.external_power_present = false;
     MarkActivity(0.0f);
     const uint32_t start = host->TickCountMs();
     host->SleepMs(60000);
     CheckAutoOff(0.0f);
-    EXPECT_EQ(device_off, 0);  // not strictly later yet
+    EXPECT_EQ(g_runtime.device_off, 0);  // not strictly later yet
     host->SleepMs(1);
     CheckAutoOff(0.0f);
-    EXPECT_EQ(device_off, 1);
-    EXPECT_EQ(last_activity_ms, start);
+    EXPECT_EQ(g_runtime.device_off, 1);
+    EXPECT_EQ(g_runtime.keypad.last_activity_ms, start);
 }
 
 TEST_F(KeypadTest, ForceMovingMoreThanOnePercentRestartsTheDelay) {
-    external_power_present = false;
-    g_settings.auto_off_s = 60;
+    g_runtime.external_power_present = false;
+    g_runtime.settings.auto_off_s = 60;
     MarkActivity(0.0f);
     host->SleepMs(59000);
     CheckAutoOff(5.0f);  // exactly 1 % of 500 N: not more
     host->SleepMs(1001);
     CheckAutoOff(5.0f);
-    EXPECT_EQ(device_off, 1);
+    EXPECT_EQ(g_runtime.device_off, 1);
 
-    device_off = 0;
+    g_runtime.device_off = 0;
     MarkActivity(0.0f);
     host->SleepMs(59000);
     CheckAutoOff(5.1f);
     host->SleepMs(1001);
     CheckAutoOff(5.1f);
-    EXPECT_EQ(device_off, 0);
+    EXPECT_EQ(g_runtime.device_off, 0);
 }
 
 TEST_F(KeypadTest, AutoOffZeroNeverSwitchesOff) {
-    external_power_present = false;
-    g_settings.auto_off_s = 0;
+    g_runtime.external_power_present = false;
+    g_runtime.settings.auto_off_s = 0;
     MarkActivity(0.0f);
     host->SleepMs(4000000);
     CheckAutoOff(0.0f);
-    EXPECT_EQ(device_off, 0);
+    EXPECT_EQ(g_runtime.device_off, 0);
 }
 
 TEST_F(KeypadTest, StateOutsideTheMachineFallsBackToIdle) {
-    key_state[kKeyMiddle] = 7;
+    g_runtime.keypad.key_state[kKeyMiddle] = 7;
     Down(kKeyMiddle);
     std::vector<int> codes = Events(2);
     EXPECT_EQ(codes, (std::vector<int>{MiddlePressed}));

@@ -5,6 +5,7 @@
 #include "firmware/display/lcd.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
 
@@ -21,7 +22,7 @@ void RecordKey(uint8_t code) { g_calls->list.push_back("key:" + std::to_string(c
 void RecordPeriodic() { g_calls->list.push_back("periodic"); }
 void LeaveToMain(uint8_t) {
     g_calls->list.push_back("menu-key");
-    ScreenState = kScreenMain;
+    g_runtime.ScreenState = kScreenMain;
 }
 void MainPeriodic() { g_calls->list.push_back("main-periodic"); }
 
@@ -38,7 +39,7 @@ protected:
     // Powers on, then replaces every screen by recorders.
     void PowerOnWithRecorders() {
         Run(50);
-        for (auto& entry : ScreenTable) entry = {RecordKey, RecordPeriodic};
+        for (auto& entry : g_runtime.ScreenTable) entry = {RecordKey, RecordPeriodic};
         calls.list.clear();
     }
     void PressAt(int bit) {
@@ -55,7 +56,7 @@ TEST_F(MainLoopTest, FirstTickPowersOnAfterTheSplash) {
     Run(1);
     // The splash held the tick for 3 s of the virtual clock.
     EXPECT_EQ(host->TickCountMs(), 3050u);
-    EXPECT_EQ(ScreenState, kScreenMain);
+    EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
     EXPECT_NE(host->log.find("firstLightX 1013\n"), std::string::npos);
     const size_t bt = host->log.find("btExists 1\n");
     const size_t main = host->log.find("firstLight 3\n");
@@ -80,9 +81,9 @@ TEST_F(MainLoopTest, PowerOnTraceIsInOrder) {
     EXPECT_LT(mode, bt);
     EXPECT_LT(bt, first);
     EXPECT_LT(first, last);
-    EXPECT_EQ(model, 0);  // the Bluetooth module answers: GZA
-    EXPECT_EQ(g_settings.metric_units, 1);
-    EXPECT_EQ(last_test_result.readingKind, 1u);
+    EXPECT_EQ(g_runtime.model, 0);  // the Bluetooth module answers: GZA
+    EXPECT_EQ(g_runtime.settings.metric_units, 1);
+    EXPECT_EQ(g_runtime.last_test_result.readingKind, 1u);
 }
 
 TEST_F(MainLoopTest, TickWithoutKeysRunsNoHandlerButPeriodicWork) {
@@ -109,9 +110,9 @@ TEST_F(MainLoopTest, EveryRawEventReachesTheHandlerEvenAsNoKey) {
 
 TEST_F(MainLoopTest, HandlerThatChangesScreenRunsTheNewScreensWorkInTheSameTick) {
     PowerOnWithRecorders();
-    ScreenTable[kScreenMenu] = {LeaveToMain, nullptr};
-    ScreenTable[kScreenMain] = {RecordKey, MainPeriodic};
-    ScreenState = kScreenMenu;
+    g_runtime.ScreenTable[kScreenMenu] = {LeaveToMain, nullptr};
+    g_runtime.ScreenTable[kScreenMain] = {RecordKey, MainPeriodic};
+    g_runtime.ScreenState = kScreenMenu;
     PressAt(kKeyLeft);
     Run(50);
     EXPECT_EQ(calls.list, (std::vector<std::string>{"menu-key", "main-periodic"}));
@@ -119,21 +120,21 @@ TEST_F(MainLoopTest, HandlerThatChangesScreenRunsTheNewScreensWorkInTheSameTick)
 
 TEST_F(MainLoopTest, ScreenStateOutOfRangeRunsNothing) {
     PowerOnWithRecorders();
-    ScreenState = 6;
+    g_runtime.ScreenState = 6;
     PressAt(kKeyLeft);
     Run(100);
     EXPECT_TRUE(calls.list.empty());
-    ScreenState = -1;
+    g_runtime.ScreenState = -1;
     Run(100);
     EXPECT_TRUE(calls.list.empty());
 }
 
 TEST_F(MainLoopTest, TestModeStartsOnTheTestScreen) {
     Run(50);
-    g_settings.test_mode = 1053;
+    g_runtime.settings.test_mode = 1053;
     SaveSettings();
     PowerOn();
-    EXPECT_EQ(ScreenState, kScreenTest);
+    EXPECT_EQ(g_runtime.ScreenState, kScreenTest);
     EXPECT_NE(host->log.find("firstLight 4\n"), std::string::npos);
 }
 
@@ -141,20 +142,20 @@ TEST_F(MainLoopTest, TestModeStartsOnTheTestScreen) {
 // scheduler records the due time it sets.
 TEST_F(MainLoopTest, KeepAliveFollowsItsDueTimeOnlyWithATestMode) {
     Run(50);
-    EXPECT_EQ(keepalive_due_ms, 3050u + 500u);
+    EXPECT_EQ(g_runtime.keepalive_due_ms, 3050u + 500u);
     Run(1000);
-    EXPECT_EQ(keepalive_due_ms, 3550u);  // test mode OFF: never sent
+    EXPECT_EQ(g_runtime.keepalive_due_ms, 3550u);  // test mode OFF: never sent
 
-    g_settings.test_mode = 1053;
+    g_runtime.settings.test_mode = 1053;
     SaveSettings();
     PowerOn();  // at 4050, with its own 3 s splash
     const uint32_t poweredOn = host->TickCountMs();
-    EXPECT_EQ(keepalive_due_ms, poweredOn + 500);
+    EXPECT_EQ(g_runtime.keepalive_due_ms, poweredOn + 500);
     // The first tick strictly later than the due time sends and re-arms.
     std::vector<uint32_t> dues;
     for (int i = 0; i < 40; ++i) {
         Run(50);
-        if (dues.empty() || dues.back() != keepalive_due_ms) dues.push_back(keepalive_due_ms);
+        if (dues.empty() || dues.back() != g_runtime.keepalive_due_ms) dues.push_back(g_runtime.keepalive_due_ms);
     }
     ASSERT_GE(dues.size(), 3u);
     for (size_t i = 1; i < dues.size(); ++i) {
@@ -165,7 +166,7 @@ TEST_F(MainLoopTest, KeepAliveFollowsItsDueTimeOnlyWithATestMode) {
 
 TEST_F(MainLoopTest, WhileOffOnlyThePortIsPolled) {
     PowerOnWithRecorders();
-    device_off = 1;
+    g_runtime.device_off = 1;
     for (int bit : {kKeyLeft, kKeyRight, kKeyBottom}) {
         PressAt(bit);
         Run(200);
@@ -173,7 +174,7 @@ TEST_F(MainLoopTest, WhileOffOnlyThePortIsPolled) {
         Run(100);
     }
     EXPECT_TRUE(calls.list.empty());
-    EXPECT_EQ(device_off, 1);
+    EXPECT_EQ(g_runtime.device_off, 1);
     EXPECT_EQ(LcdGetPixel(160, 120), LcdColourRgb(kDarkGrey));
     EXPECT_NE(host->log.find("port val:fe\n"), std::string::npos);  // left key
     EXPECT_NE(host->log.find("port val:ff\n"), std::string::npos);
@@ -183,31 +184,31 @@ TEST_F(MainLoopTest, HoldingThePowerKeySwitchesOffAndItTakesAFreshPressToSwitchO
     Run(50);
     PressAt(kKeyMiddle);
     Run(3000);
-    EXPECT_EQ(device_off, 0);  // 3 s from the press not yet passed at the tick
+    EXPECT_EQ(g_runtime.device_off, 0);  // 3 s from the press not yet passed at the tick
     Run(150);
-    EXPECT_EQ(device_off, 1);
+    EXPECT_EQ(g_runtime.device_off, 1);
     // The key is still down: the gauge stays off.
     Run(1000);
-    EXPECT_EQ(device_off, 1);
+    EXPECT_EQ(g_runtime.device_off, 1);
     host->SetButton(false);
     Run(100);
-    EXPECT_EQ(device_off, 1);
+    EXPECT_EQ(g_runtime.device_off, 1);
     PressAt(kKeyMiddle);
     Run(50);
-    EXPECT_EQ(device_off, 0);
-    EXPECT_EQ(ScreenState, kScreenMain);
+    EXPECT_EQ(g_runtime.device_off, 0);
+    EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
     // PowerOn started the key machines afresh; the held key does not switch
     // the gauge off again at once.
     Run(500);
-    EXPECT_EQ(device_off, 0);
+    EXPECT_EQ(g_runtime.device_off, 0);
 }
 
 TEST_F(MainLoopTest, PowerOffSavesTheSettings) {
     Run(50);
-    g_settings.mode = 1015;
+    g_runtime.settings.mode = 1015;
     PressAt(kKeyMiddle);
     Run(3200);
-    ASSERT_EQ(device_off, 1);
+    ASSERT_EQ(g_runtime.device_off, 1);
     const auto bytes = ReadBytes(DataFile(kSettingsFileName));
     ASSERT_EQ(bytes.size(), sizeof(SettingsRecord));
     int32_t mode = 0;
@@ -217,10 +218,10 @@ TEST_F(MainLoopTest, PowerOffSavesTheSettings) {
 
 TEST_F(MainLoopTest, WipedDisplayRunsPowerOnAgain) {
     Run(3200);
-    g_settings.mode = 1014;  // not saved: the reload brings the file's value back
+    g_runtime.settings.mode = 1014;  // not saved: the reload brings the file's value back
     host->RepaintPicture();
     Run(50);
-    EXPECT_EQ(g_settings.mode, 1013);
+    EXPECT_EQ(g_runtime.settings.mode, 1013);
     EXPECT_NE(LcdGetPixel(5, 5), host->PictureOwnPixel(377, 303));
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "platform/platform.h"
 #include "support/test_host.h"
@@ -62,19 +63,19 @@ TEST_F(SettingsTest, DefaultImageHasItsValuesAtTheirOffsets) {
 }
 
 TEST_F(SettingsTest, DefaultsLeaveShortfallAndXmitUnitsAsTheyWere) {
-    g_settings.shortfall_enabled = 1;
-    g_settings.xmit_units = 1;
-    g_settings.reserved_224[0] = 9;
+    g_runtime.settings.shortfall_enabled = 1;
+    g_runtime.settings.xmit_units = 1;
+    g_runtime.settings.reserved_224[0] = 9;
     SetDefaults();
-    EXPECT_EQ(g_settings.shortfall_enabled, 1);
-    EXPECT_EQ(g_settings.xmit_units, 1);
-    EXPECT_EQ(g_settings.reserved_224[0], 9);
+    EXPECT_EQ(g_runtime.settings.shortfall_enabled, 1);
+    EXPECT_EQ(g_runtime.settings.xmit_units, 1);
+    EXPECT_EQ(g_runtime.settings.reserved_224[0], 9);
 }
 
 TEST_F(SettingsTest, FirstStartWithoutAFileAppliesAndSavesTheDefaults) {
     LoadSettings();
-    EXPECT_EQ(g_settings.unit, 1004);
-    EXPECT_EQ(g_settings.test_mode, 1052);
+    EXPECT_EQ(g_runtime.settings.unit, 1004);
+    EXPECT_EQ(g_runtime.settings.test_mode, 1052);
     EXPECT_EQ(ReadBytes(DataFile(kSettingsFileName)).size(), 236u);
 }
 
@@ -83,7 +84,7 @@ TEST_F(SettingsTest, AnotherFormatVersionIsReplacedByTheDefaults) {
     bytes[0] = 1;
     WriteBytes(DataFile(kSettingsFileName), bytes);
     Run(50);  // power-on loads the settings
-    EXPECT_EQ(g_settings.unit, 1004);
+    EXPECT_EQ(g_runtime.settings.unit, 1004);
     const auto stored = ReadBytes(DataFile(kSettingsFileName));
     ASSERT_EQ(stored.size(), 236u);
     EXPECT_EQ(stored[0], 0);
@@ -96,10 +97,10 @@ TEST_F(SettingsTest, ShortFileIsLoggedAndKeepsWhatWasRead) {
     const int32_t unit = 1003;
     std::memcpy(bytes.data() + 4, &unit, 4);
     WriteBytes(DataFile(kSettingsFileName), bytes);
-    g_settings.memory_count = 7;  // beyond the short file: kept
+    g_runtime.settings.memory_count = 7;  // beyond the short file: kept
     LoadSettings();
-    EXPECT_EQ(g_settings.unit, 1003);
-    EXPECT_EQ(g_settings.memory_count, 7);
+    EXPECT_EQ(g_runtime.settings.unit, 1003);
+    EXPECT_EQ(g_runtime.settings.memory_count, 7);
     EXPECT_NE(host->log.find("Failed to read from Settingsdata.bin read_result 0\n"), std::string::npos);
     // The stored file is not touched by a load that passes the version check.
     EXPECT_EQ(ReadBytes(DataFile(kSettingsFileName)).size(), 100u);
@@ -122,15 +123,15 @@ TEST_F(SettingsTest, GarbageFilesNeverCrashAndNeverEscapeTheMemory) {
 }
 
 TEST_F(SettingsTest, MemoryCountIsClampedAtThePointOfUse) {
-    model = 1;
-    g_settings.memory_count = 1000;
+    g_runtime.model = 1;
+    g_runtime.settings.memory_count = 1000;
     EXPECT_EQ(MemoryCountInUse(), 50);
-    g_settings.memory_count = -3;
+    g_runtime.settings.memory_count = -3;
     EXPECT_EQ(MemoryCountInUse(), 0);
-    model = 0;
-    g_settings.memory_count = 99;
+    g_runtime.model = 0;
+    g_runtime.settings.memory_count = 99;
     EXPECT_EQ(MemoryCountInUse(), 99);
-    EXPECT_EQ(g_settings.memory_count, 99);  // the stored value stays
+    EXPECT_EQ(g_runtime.settings.memory_count, 99);  // the stored value stays
 }
 
 struct SlotCase {
@@ -143,8 +144,9 @@ TEST_F(SettingsTest, SlotsBeyondTheModelsCountAreNeitherReadNorWritten) {
     const SlotCase cases[] = {{1, 0, true}, {1, 49, true}, {1, 50, false}, {0, 98, true},
                               {0, 99, false}, {0, -1, false}, {1, 100, false}};
     for (const SlotCase& c : cases) {
-        ResetSettingsState();
-        model = c.model;
+        g_runtime.settings = SettingsRecord{};
+        for (MemoryRecord& r : g_runtime.memory) r = MemoryRecord{};
+        g_runtime.model = c.model;
         PutMemoryRecord(12.5f, 3.0f, 1, c.slot);
         const MemoryRecord r = GetMemoryRecord(c.slot);
         EXPECT_EQ(r.firstValue, c.used ? 12.5f : 0.0f) << int(c.model) << "/" << c.slot;
@@ -157,7 +159,7 @@ TEST_F(SettingsTest, SlotsBeyondTheModelsCountAreNeitherReadNorWritten) {
 }
 
 TEST_F(SettingsTest, EveryReadGoesBackToTheFile) {
-    model = 0;
+    g_runtime.model = 0;
     PutMemoryRecord(1.0f, 0.0f, 0, 3);
     std::vector<uint8_t> bytes = ReadBytes(DataFile(kMemoryFileName));
     const float changed = 42.0f;
@@ -167,20 +169,20 @@ TEST_F(SettingsTest, EveryReadGoesBackToTheFile) {
 }
 
 TEST_F(SettingsTest, MissingMemoryFileIsCreatedWithZeros) {
-    g_memory[5].firstValue = 9.0f;
+    g_runtime.memory[5].firstValue = 9.0f;
     LoadMemory();
-    EXPECT_EQ(g_memory[5].firstValue, 0.0f);
+    EXPECT_EQ(g_runtime.memory[5].firstValue, 0.0f);
     EXPECT_EQ(ReadBytes(DataFile(kMemoryFileName)), std::vector<uint8_t>(1200, 0));
 }
 
 TEST_F(SettingsTest, ShortMemoryFileLogsAndKeepsTheUncoveredSlots) {
-    model = 0;
-    for (int i = 0; i < 99; ++i) g_memory[i] = MemoryRecord{float(i), 0.0f, 0};
+    g_runtime.model = 0;
+    for (int i = 0; i < 99; ++i) g_runtime.memory[i] = MemoryRecord{float(i), 0.0f, 0};
     std::vector<uint8_t> bytes(24, 0);  // two zero records
     WriteBytes(DataFile(kMemoryFileName), bytes);
     LoadMemory();
-    EXPECT_EQ(g_memory[1].firstValue, 0.0f);
-    EXPECT_EQ(g_memory[2].firstValue, 2.0f);
+    EXPECT_EQ(g_runtime.memory[1].firstValue, 0.0f);
+    EXPECT_EQ(g_runtime.memory[2].firstValue, 2.0f);
     EXPECT_NE(host->log.find("Failed to read from Memorydata.bin read_result 0\n"), std::string::npos);
 }
 
@@ -189,7 +191,7 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndEndsWithAFailureStatus) {
     SaveSettings();
     const auto before = ReadBytes(DataFile(kSettingsFileName));
     host->failWrites = true;
-    g_settings.unit = 1003;
+    g_runtime.settings.unit = 1003;
     EXPECT_THROW(SaveSettings(), TestHost::ExitCalled);
     EXPECT_NE(host->exitStatus, 0);
     ASSERT_EQ(host->errors.size(), 1u);

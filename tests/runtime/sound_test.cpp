@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "firmware/runtime/device_services.h"
+#include "firmware/runtime/runtime_state.h"
 #include "support/test_host.h"
 
 namespace gztest {
@@ -55,7 +56,7 @@ public:
 private:
     void Deliver() {
         // As RequestSound: the length first, then the auto-reset event.
-        sound_duration_ms.store(pending_.front().ms);
+        g_runtime.sound_duration_ms.store(pending_.front().ms);
         pending_.pop_front();
         signalled_ = true;
     }
@@ -74,12 +75,12 @@ TEST_F(SoundTest, ZeroLengthRequestSignalsNothing) {
     RequestSound(250);
     ASSERT_EQ(host->signals.size(), 1u);
     EXPECT_EQ(host->signals[0], "VNT_SOUND_EVENT");
-    EXPECT_EQ(sound_duration_ms.load(), 250u);
-    EXPECT_STREQ(sound_file, "GzmTone.wav");
+    EXPECT_EQ(g_runtime.sound_duration_ms.load(), 250u);
+    EXPECT_STREQ(g_runtime.sound_file, "GzmTone.wav");
 }
 
 TEST_F(SoundTest, OneBeepPlaysForItsLength) {
-    std::snprintf(sound_file, sizeof sound_file, "GzmTone.wav");
+    std::snprintf(g_runtime.sound_file, sizeof g_runtime.sound_file, "GzmTone.wav");
     FakeSoundPorts ports({{100, 250}});
     EXPECT_EQ(SoundThreadMain(ports), 1);
     ASSERT_EQ(ports.sounds.size(), 1u);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "firmware/runtime/settings.h"
+#include "firmware/runtime/runtime_state.h"
 
 namespace {
 
@@ -100,12 +101,12 @@ int main(int argc, char** argv) {
         for (const Field& f : kFields) {
             if (name == f.name) field = &f;
         }
-        if (field == nullptr || !(words >> value) || !Set(g_settings, *field, value)) {
+        if (field == nullptr || !(words >> value) || !Set(g_runtime.settings, *field, value)) {
             std::cerr << argv[1] << ":" << number << ": cannot set '" << line << "'\n";
             return 2;
         }
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&g_settings), sizeof g_settings);
+    out.write(reinterpret_cast<const char*>(&g_runtime.settings), sizeof g_runtime.settings);
     return out ? 0 : 1;
 }

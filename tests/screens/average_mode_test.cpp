@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "firmware/screens/average_mode.h"
+#include "firmware/measure/measure_state.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/main_screen.h"
+#include "firmware/screens/screens_state.h"
 #include "screens/screen_fixture.h"
 
 namespace gztest {
@@ -27,52 +30,52 @@ protected:
     }
     // Ticks until the average state changes or ms have passed; the time taken.
     uint32_t RunUntilStateChanges(uint32_t ms) {
-        const uint8_t state = AverageState;
+        const uint8_t state = g_screens.average.AverageState;
         const uint32_t start = host->TickCountMs();
-        while (AverageState == state && host->TickCountMs() - start < ms) Tick();
+        while (g_screens.average.AverageState == state && host->TickCountMs() - start < ms) Tick();
         return host->TickCountMs() - start;
     }
 };
 
 TEST_F(AverageModeTest, StartMainScreenLeavesTheModeIdle) {
     PowerOnAverage();
-    EXPECT_EQ(AverageState, kAverageIdle);
-    EXPECT_EQ(PeakPanelLayout, 1);
-    EXPECT_EQ(g_display_fields[kFieldMain].palette, kPaletteGrey);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageIdle);
+    EXPECT_EQ(g_screens.main.PeakPanelLayout, 1);
+    EXPECT_EQ(g_measure.display_fields[kFieldMain].palette, kPaletteGrey);
 }
 
 TEST_F(AverageModeTest, AZeroStartForceStartsInTheTickOfTheZero) {
     PowerOnAverage();
     Arm();
-    EXPECT_EQ(AverageState, kAverageDelay);
-    EXPECT_FALSE(blinkActive);
-    EXPECT_EQ(PeakPanelLayout, 2);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageDelay);
+    EXPECT_FALSE(g_screens.main.blinkActive);
+    EXPECT_EQ(g_screens.main.PeakPanelLayout, 2);
     Tick();
-    EXPECT_EQ(AverageState, kAverageRunning) << "no delay: averaging starts on the next tick";
+    EXPECT_EQ(g_screens.average.AverageState, kAverageRunning) << "no delay: averaging starts on the next tick";
 }
 
 TEST_F(AverageModeTest, WaitsBlinkingForTheStartForce) {
     PowerOnAverage([](SettingsRecord& s) { s.average_start_force = 20.0f; });
     Arm();
-    EXPECT_EQ(AverageState, kAverageWaiting);
-    EXPECT_TRUE(blinkActive);
-    EXPECT_EQ(g_force.average, 20.0f) << "the main value shows the start force";
+    EXPECT_EQ(g_screens.average.AverageState, kAverageWaiting);
+    EXPECT_TRUE(g_screens.main.blinkActive);
+    EXPECT_EQ(g_measure.force.average, 20.0f) << "the main value shows the start force";
     int changes = 0;
-    bool visible = blinkVisible;
+    bool visible = g_screens.main.blinkVisible;
     for (int i = 0; i < 20; ++i) {
         Tick();
-        changes += blinkVisible != visible;
-        visible = blinkVisible;
+        changes += g_screens.main.blinkVisible != visible;
+        visible = g_screens.main.blinkVisible;
     }
     EXPECT_GE(changes, 4) << "200 ms phases over one second";
     EXPECT_LE(changes, 5);
     SetForce(19.0f);
     Run(500);
-    EXPECT_EQ(AverageState, kAverageWaiting);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageWaiting);
     SetForce(21.0f);
     Tick();
-    EXPECT_EQ(AverageState, kAverageDelay);
-    EXPECT_TRUE(blinkVisible);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageDelay);
+    EXPECT_TRUE(g_screens.main.blinkVisible);
 }
 
 TEST_F(AverageModeTest, DurationAndDelayUseWholeSeconds) {
@@ -82,16 +85,16 @@ TEST_F(AverageModeTest, DurationAndDelayUseWholeSeconds) {
     });
     Arm();
     EXPECT_EQ(RunUntilStateChanges(5000), 50u) << "a delay of 0.9 s is no delay";
-    ASSERT_EQ(AverageState, kAverageRunning);
+    ASSERT_EQ(g_screens.average.AverageState, kAverageRunning);
     EXPECT_EQ(RunUntilStateChanges(20000), 10000u);
-    EXPECT_EQ(AverageState, kAverageResult);
-    EXPECT_EQ(averageCount, 199);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageResult);
+    EXPECT_EQ(g_screens.average.averageCount, 199);
 }
 
 TEST_F(AverageModeTest, InitialDelayShowsTheTimeToItsEnd) {
     PowerOnAverage([](SettingsRecord& s) { s.cof_initial_delay = 2.0f; });
     Arm();
-    ASSERT_EQ(AverageState, kAverageDelay);
+    ASSERT_EQ(g_screens.average.AverageState, kAverageDelay);
     Run(500);
     EXPECT_EQ(FieldText(kFieldPanelLower), "^###1.5");
     EXPECT_EQ(RunUntilStateChanges(5000), 1500u);
@@ -101,21 +104,21 @@ TEST_F(AverageModeTest, ResultIsTheMeanOfTheNetForce) {
     PowerOnAverage([](SettingsRecord& s) { s.average_duration = 2.0f; });
     Arm();
     Tick();  // averaging starts
-    const uint32_t end = phaseEndMs;
+    const uint32_t end = g_screens.average.phaseEndMs;
     double sum = 0;
     int n = 0;
     for (int i = 0; host->TickCountMs() + 50 < end; ++i) {
         SetForce(i % 2 ? 10.0f : 30.0f);
         Tick();
-        sum += g_force.net;
+        sum += g_measure.force.net;
         ++n;
     }
     Tick();
-    ASSERT_EQ(AverageState, kAverageResult);
-    EXPECT_EQ(averageCount, n);
-    EXPECT_NEAR(g_force.average, sum / n, 1e-3);
-    EXPECT_EQ(PeakPanelLayout, 0);
-    EXPECT_EQ(g_display_fields[kFieldMain].palette, kPaletteBlack);
+    ASSERT_EQ(g_screens.average.AverageState, kAverageResult);
+    EXPECT_EQ(g_screens.average.averageCount, n);
+    EXPECT_NEAR(g_measure.force.average, sum / n, 1e-3);
+    EXPECT_EQ(g_screens.main.PeakPanelLayout, 0);
+    EXPECT_EQ(g_measure.display_fields[kFieldMain].palette, kPaletteBlack);
 }
 
 TEST_F(AverageModeTest, ShortfallEndsTheRunWithTheElapsedTimeInRed) {
@@ -127,19 +130,19 @@ TEST_F(AverageModeTest, ShortfallEndsTheRunWithTheElapsedTimeInRed) {
     SetForce(25.0f);
     Tick();  // start force reached
     Tick();  // averaging starts
-    ASSERT_EQ(AverageState, kAverageRunning);
+    ASSERT_EQ(g_screens.average.AverageState, kAverageRunning);
     Run(3200 - 50);
     const size_t before = Sounds();
     SetForce(19.0f);
     Tick();
-    EXPECT_EQ(AverageState, kAverageResult);
-    EXPECT_TRUE(shortfallOccurred);
-    EXPECT_EQ(shortfallElapsedMs, 3200u);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageResult);
+    EXPECT_TRUE(g_screens.average.shortfallOccurred);
+    EXPECT_EQ(g_screens.average.shortfallElapsedMs, 3200u);
     EXPECT_EQ(Sounds(), before + 1);
-    EXPECT_EQ(sound_duration_ms.load(), 2500u);
-    EXPECT_EQ(PeakPanelLayout, 2);
+    EXPECT_EQ(g_runtime.sound_duration_ms.load(), 2500u);
+    EXPECT_EQ(g_screens.main.PeakPanelLayout, 2);
     EXPECT_EQ(FieldText(kFieldPanelLower), "^###3.2");
-    EXPECT_EQ(g_display_fields[kFieldPanelLower].palette, kPaletteRed);
+    EXPECT_EQ(g_measure.display_fields[kFieldPanelLower].palette, kPaletteRed);
 }
 
 TEST_F(AverageModeTest, NegativeStartForceIsReachedBelowIt) {
@@ -150,16 +153,16 @@ TEST_F(AverageModeTest, NegativeStartForceIsReachedBelowIt) {
     Arm();
     SetForce(-5.0f);
     Run(200);
-    EXPECT_EQ(AverageState, kAverageWaiting) << "reached only strictly below";
+    EXPECT_EQ(g_screens.average.AverageState, kAverageWaiting) << "reached only strictly below";
     SetForce(-8.0f);
     Tick();
     Tick();
-    ASSERT_EQ(AverageState, kAverageRunning);
+    ASSERT_EQ(g_screens.average.AverageState, kAverageRunning);
     Run(300);
-    EXPECT_EQ(AverageState, kAverageRunning);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageRunning);
     SetForce(-4.9f);
     Tick();
-    EXPECT_TRUE(shortfallOccurred);
+    EXPECT_TRUE(g_screens.average.shortfallOccurred);
 }
 
 TEST_F(AverageModeTest, CoefficientsOfFriction) {
@@ -170,21 +173,21 @@ TEST_F(AverageModeTest, CoefficientsOfFriction) {
     });
     Arm();
     Tick();
-    ASSERT_EQ(AverageState, kAverageRunning);
+    ASSERT_EQ(g_screens.average.AverageState, kAverageRunning);
     // The last tick of the run ends it with these values.
-    Run(phaseEndMs - host->TickCountMs() - 50);
-    g_force.average = 1.0f;
-    averageSum = 1.0f;
-    averageCount = 1;
+    Run(g_screens.average.phaseEndMs - host->TickCountMs() - 50);
+    g_measure.force.average = 1.0f;
+    g_screens.average.averageSum = 1.0f;
+    g_screens.average.averageCount = 1;
     host->SleepMs(50);
     ForceTick();
-    g_force.netPeakTens = 2.0f;
-    g_force.netPeakComp = -3.0f;
+    g_measure.force.netPeakTens = 2.0f;
+    g_measure.force.netPeakComp = -3.0f;
     averageStep();
-    EXPECT_EQ(AverageState, kAverageResult);
-    EXPECT_FLOAT_EQ(cofStatic, 1.5f);
-    EXPECT_FLOAT_EQ(cofKinetic, 0.5f);
-    EXPECT_EQ(PeakPanelLayout, 1);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageResult);
+    EXPECT_FLOAT_EQ(g_screens.average.cofStatic, 1.5f);
+    EXPECT_FLOAT_EQ(g_screens.average.cofKinetic, 0.5f);
+    EXPECT_EQ(g_screens.main.PeakPanelLayout, 1);
     updateMainScreen();
     EXPECT_EQ(FieldText(kFieldCofStatic), "^###1.500");
     EXPECT_EQ(FieldText(kFieldCofKinetic), "^###0.500");
@@ -203,7 +206,7 @@ TEST_F(AverageModeTest, NoToneWithSoundNone) {
     Run(300);
     SetForce(5.0f);
     Run(300);
-    EXPECT_TRUE(shortfallOccurred);
+    EXPECT_TRUE(g_screens.average.shortfallOccurred);
     EXPECT_EQ(Sounds(), before);
 }
 
@@ -212,11 +215,11 @@ TEST_F(AverageModeTest, ChangingModeAbandonsTheRun) {
     Arm();
     SetForce(12.0f);
     Run(1000);
-    ASSERT_EQ(AverageState, kAverageRunning);
-    const float running = g_force.average;
+    ASSERT_EQ(g_screens.average.AverageState, kAverageRunning);
+    const float running = g_measure.force.average;
     Click(kKeyRight);
-    EXPECT_EQ(AverageState, kAverageIdle);
-    EXPECT_EQ(g_force.average, running);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageIdle);
+    EXPECT_EQ(g_measure.force.average, running);
 }
 
 TEST_F(AverageModeTest, PeaksOfTheRunStartAtTheStartForce) {
@@ -226,18 +229,18 @@ TEST_F(AverageModeTest, PeaksOfTheRunStartAtTheStartForce) {
     Tick();
     SetForce(25.0f);
     Tick();
-    ASSERT_EQ(AverageState, kAverageDelay);
-    EXPECT_EQ(g_force.peakTens, 20.0f - g_force.tareOffset);
-    EXPECT_EQ(g_force.peakComp, 20.0f - g_force.tareOffset);
+    ASSERT_EQ(g_screens.average.AverageState, kAverageDelay);
+    EXPECT_EQ(g_measure.force.peakTens, 20.0f - g_measure.force.tareOffset);
+    EXPECT_EQ(g_measure.force.peakComp, 20.0f - g_measure.force.tareOffset);
     Tick();
-    EXPECT_NEAR(g_force.netPeakComp, 20.0f, 0.004f) << "the push while waiting is not part of the run";
-    EXPECT_NEAR(g_force.netPeakTens, 25.0f, 0.05f);
+    EXPECT_NEAR(g_measure.force.netPeakComp, 20.0f, 0.004f) << "the push while waiting is not part of the run";
+    EXPECT_NEAR(g_measure.force.netPeakTens, 25.0f, 0.05f);
     SetForce(22.0f);
     Tick();
-    EXPECT_NEAR(g_force.netPeakComp, 20.0f, 0.004f);
+    EXPECT_NEAR(g_measure.force.netPeakComp, 20.0f, 0.004f);
     SetForce(17.0f);
     Tick();
-    EXPECT_NEAR(g_force.netPeakComp, 17.0f, 0.05f) << "and follows the force from there";
+    EXPECT_NEAR(g_measure.force.netPeakComp, 17.0f, 0.05f) << "and follows the force from there";
 }
 
 }  // namespace

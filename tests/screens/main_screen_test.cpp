@@ -5,9 +5,12 @@
 
 #include "firmware/display/lcd.h"
 #include "firmware/measure/capacity_table.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/measure/units.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/main_screen.h"
+#include "firmware/screens/screens_state.h"
 #include "screens/screen_fixture.h"
 
 namespace gztest {
@@ -26,7 +29,7 @@ TEST_F(MainScreenTest, RealtimeShowsTheNetForceAndBothPeaks) {
     EXPECT_EQ(FieldText(kFieldMain), "+#50.00");
     EXPECT_EQ(FieldText(kFieldPanelUpper), "+100.00");
     EXPECT_EQ(FieldText(kFieldPanelLower), "~#20.00");
-    EXPECT_EQ(PeakPanelLayout, 0);
+    EXPECT_EQ(g_screens.main.PeakPanelLayout, 0);
 }
 
 TEST_F(MainScreenTest, PeakModesShowTheirPeakAndTheLiveForce) {
@@ -44,9 +47,9 @@ TEST_F(MainScreenTest, PeakModesShowTheirPeakAndTheLiveForce) {
         }
         EXPECT_EQ(FieldText(kFieldMain), c.main) << c.mode;
         EXPECT_EQ(FieldText(kFieldPanelSingle), c.panel) << c.mode;
-        EXPECT_EQ(PeakPanelLayout, 1);
-        ScreenState = kScreenMain;
-        device_off = 0;
+        EXPECT_EQ(g_screens.main.PeakPanelLayout, 1);
+        g_runtime.ScreenState = kScreenMain;
+        g_runtime.device_off = 0;
         LcdClear(kWhite);
     }
 }
@@ -58,8 +61,8 @@ TEST_F(MainScreenTest, OverloadTextOnlyBeyondTheCapacity) {
         const char* want;
     } cases[] = {{500.0f, "+500.00"}, {500.01f, " ______"}, {-500.0f, "~500.00"}, {-500.01f, " ______"}};
     for (const auto& c : cases) {
-        g_force.current = c.current;
-        g_force.net = c.current;
+        g_measure.force.current = c.current;
+        g_measure.force.net = c.current;
         updateMainScreen();
         EXPECT_EQ(FieldText(kFieldMain), c.want) << c.current;
     }
@@ -79,11 +82,12 @@ TEST_F(MainScreenTest, ToleranceBandIncludesItsLimitsInEitherOrder) {
     };
     PowerOnWith([](SettingsRecord& s) { s.tolerance_enabled = 1; });
     for (const auto& c : cases) {
-        g_settings.load_tolerance_low = c.limit1;
-        g_settings.load_tolerance_high = c.limit2;
-        g_force.current = g_force.net = c.value;
+        g_runtime.settings.load_tolerance_low = c.limit1;
+        g_runtime.settings.load_tolerance_high = c.limit2;
+        g_measure.force.current = g_measure.force.net = c.value;
         updateMainScreen();
-        EXPECT_EQ(g_display_fields[kFieldMain].palette, c.palette) << c.limit1 << ".." << c.limit2 << ": " << c.value;
+        EXPECT_EQ(g_measure.display_fields[kFieldMain].palette, c.palette)
+            << c.limit1 << ".." << c.limit2 << ": " << c.value;
     }
 }
 
@@ -100,11 +104,11 @@ TEST_F(MainScreenTest, LeavingTheBandSoundsOnceAndComingBackCutsTheTone) {
     SetForce(8.0f);
     Run(500);
     EXPECT_EQ(Sounds(), before + 1);
-    EXPECT_EQ(sound_duration_ms.load(), 250u);
+    EXPECT_EQ(g_runtime.sound_duration_ms.load(), 250u);
     SetForce(3.0f);
     Run(500);
     EXPECT_EQ(Sounds(), before + 2);
-    EXPECT_EQ(sound_duration_ms.load(), 1u);
+    EXPECT_EQ(g_runtime.sound_duration_ms.load(), 1u);
 }
 
 TEST_F(MainScreenTest, NoToneWhenTheToleranceSoundIsNone) {
@@ -116,7 +120,7 @@ TEST_F(MainScreenTest, NoToneWhenTheToleranceSoundIsNone) {
     SetForce(8.0f);
     Run(300);
     EXPECT_EQ(Sounds(), before);
-    EXPECT_EQ(g_display_fields[kFieldMain].palette, kPaletteRed);
+    EXPECT_EQ(g_measure.display_fields[kFieldMain].palette, kPaletteRed);
 }
 
 TEST_F(MainScreenTest, PanelPeaksTurnRedOnTheirOwn) {
@@ -129,9 +133,9 @@ TEST_F(MainScreenTest, PanelPeaksTurnRedOnTheirOwn) {
     Tick();
     SetForce(0.0f);
     Tick();
-    EXPECT_EQ(g_display_fields[kFieldMain].palette, kPaletteBlack);
-    EXPECT_EQ(g_display_fields[kFieldPanelUpper].palette, kPaletteRed);
-    EXPECT_EQ(g_display_fields[kFieldPanelLower].palette, kPaletteBlack);
+    EXPECT_EQ(g_measure.display_fields[kFieldMain].palette, kPaletteBlack);
+    EXPECT_EQ(g_measure.display_fields[kFieldPanelUpper].palette, kPaletteRed);
+    EXPECT_EQ(g_measure.display_fields[kFieldPanelLower].palette, kPaletteBlack);
 }
 
 TEST_F(MainScreenTest, MarkersStopAtTheEndsOfTheBar) {
@@ -143,8 +147,8 @@ TEST_F(MainScreenTest, MarkersStopAtTheEndsOfTheBar) {
     for (const auto& c : cases) {
         drawTensionMarker(c.fraction, false);
         drawCompressionMarker(c.fraction, false);
-        EXPECT_EQ(tensionMarkerX, c.x) << c.fraction;
-        EXPECT_EQ(compressionMarkerX, c.x) << c.fraction;
+        EXPECT_EQ(g_screens.main.tensionMarkerX, c.x) << c.fraction;
+        EXPECT_EQ(g_screens.main.compressionMarkerX, c.x) << c.fraction;
     }
 }
 
@@ -179,10 +183,10 @@ TEST_F(MainScreenTest, FlippedLayoutPutsTheBarOnTopAndSwapsTheSoftKeys) {
     EXPECT_EQ(LcdGetPixel(50, 207), LcdColourRgb(kWhite));
     EXPECT_EQ(LcdGetPixel(10, 184 + 35), LcdColourRgb(kBlack)) << "load bar frame 35 lower";
     Click(kKeyLeft);  // the physical left key serves SOFTKEY 2: MODE
-    EXPECT_EQ(g_settings.mode, kModePeakComp);
-    EXPECT_EQ(g_settings.memory_count, 0);
+    EXPECT_EQ(g_runtime.settings.mode, kModePeakComp);
+    EXPECT_EQ(g_runtime.settings.memory_count, 0);
     Click(kKeyRight);  // SOFTKEY 1: SAVE
-    EXPECT_EQ(g_settings.memory_count, 1);
+    EXPECT_EQ(g_runtime.settings.memory_count, 1);
 }
 
 TEST_F(MainScreenTest, UnitsKeySkipsGramsOnLargeCellsAndAnUnsetUserUnit) {
@@ -201,24 +205,24 @@ TEST_F(MainScreenTest, UnitsKeySkipsGramsOnLargeCellsAndAnUnsetUserUnit) {
             s.user_unit_factor = c.userFactor;
             s.softkey1_action = kActionUnits;
         });
-        g_cell_id = c.cell;
+        g_measure.g_cell_id = c.cell;
         for (int want : c.units) {
             Click(kKeyLeft);
-            EXPECT_EQ(g_unit, want) << "cell " << c.cell;
-            EXPECT_EQ(g_settings.unit, kUnitMenuIds[want]);
+            EXPECT_EQ(g_measure.g_unit, want) << "cell " << c.cell;
+            EXPECT_EQ(g_runtime.settings.unit, kUnitMenuIds[want]);
         }
-        EXPECT_EQ(g_settings.metric_units, 1);
+        EXPECT_EQ(g_runtime.settings.metric_units, 1);
     }
 }
 
 TEST_F(MainScreenTest, ModeKeyCyclesAverageOnlyOnTheGza) {
     for (uint8_t m : {uint8_t{0}, uint8_t{1}}) {
         PowerOnWith();
-        model = m;
+        g_runtime.model = m;
         std::vector<int32_t> seen;
         for (int i = 0; i < 4; ++i) {
             Click(kKeyRight);
-            seen.push_back(g_settings.mode);
+            seen.push_back(g_runtime.settings.mode);
         }
         const std::vector<int32_t> gza = {1014, 1015, 1016, 1013};
         const std::vector<int32_t> gzb = {1014, 1015, 1013, 1014};
@@ -228,9 +232,9 @@ TEST_F(MainScreenTest, ModeKeyCyclesAverageOnlyOnTheGza) {
 
 TEST_F(MainScreenTest, ModeKeyDoesNothingInATestMode) {
     PowerOnWith();
-    g_settings.test_mode = 1053;
+    g_runtime.settings.test_mode = 1053;
     cycleMode();
-    EXPECT_EQ(g_settings.mode, kModeRealtime);
+    EXPECT_EQ(g_runtime.settings.mode, kModeRealtime);
 }
 
 TEST_F(MainScreenTest, DataKeySendsTheLineByteExact) {
@@ -267,29 +271,29 @@ TEST_F(MainScreenTest, DataAndSaveWaitForTheAverageResult) {
     Click(kKeyLeft);
     Click(kKeyRight);
     EXPECT_TRUE(host->Transmitted().empty());
-    EXPECT_EQ(g_settings.memory_count, 0);
-    AverageState = kAverageResult;
-    g_force.average = 4.0f;
+    EXPECT_EQ(g_runtime.settings.memory_count, 0);
+    g_screens.average.AverageState = kAverageResult;
+    g_measure.force.average = 4.0f;
     Click(kKeyLeft);
     Click(kKeyRight);
     ASSERT_EQ(host->Transmitted().size(), 1u);
     EXPECT_EQ(host->Transmitted()[0], "   4.00");
-    ASSERT_EQ(g_settings.memory_count, 1);
-    EXPECT_EQ(g_memory[0].firstValue, 4.0f);
-    EXPECT_EQ(g_memory[0].readingKind, 0u);
+    ASSERT_EQ(g_runtime.settings.memory_count, 1);
+    EXPECT_EQ(g_runtime.memory[0].firstValue, 4.0f);
+    EXPECT_EQ(g_runtime.memory[0].readingKind, 0u);
 }
 
 TEST_F(MainScreenTest, SaveDropsTheOldestReadingWhenFull) {
     PowerOnWith([](SettingsRecord& s) { s.softkey1_action = kActionSave; });
-    model = 1;  // GZB: 50 readings
+    g_runtime.model = 1;  // GZB: 50 readings
     for (int i = 0; i < 51; ++i) {
-        g_force.net = static_cast<float>(i);
+        g_measure.force.net = static_cast<float>(i);
         saveReading(kSoftkeyLeft);
     }
-    EXPECT_EQ(g_settings.memory_count, 50);
+    EXPECT_EQ(g_runtime.settings.memory_count, 50);
     LoadMemory();
-    EXPECT_EQ(g_memory[0].firstValue, 1.0f);
-    EXPECT_EQ(g_memory[49].firstValue, 50.0f);
+    EXPECT_EQ(g_runtime.memory[0].firstValue, 1.0f);
+    EXPECT_EQ(g_runtime.memory[49].firstValue, 50.0f);
 }
 
 TEST_F(MainScreenTest, ZeroKeyIsRefusedBeyondTenPercent) {
@@ -297,13 +301,13 @@ TEST_F(MainScreenTest, ZeroKeyIsRefusedBeyondTenPercent) {
     SetForce(60.0f);
     Tick();
     Click(kKeyBottom);
-    EXPECT_EQ(g_force.tareOffset, 0.0f);
-    EXPECT_EQ(AverageState, kAverageIdle);
+    EXPECT_EQ(g_measure.force.tareOffset, 0.0f);
+    EXPECT_EQ(g_screens.average.AverageState, kAverageIdle);
     SetForce(40.0f);
     Tick();
     Click(kKeyBottom);
-    EXPECT_NE(g_force.tareOffset, 0.0f);
-    EXPECT_NE(AverageState, kAverageIdle);
+    EXPECT_NE(g_measure.force.tareOffset, 0.0f);
+    EXPECT_NE(g_screens.average.AverageState, kAverageIdle);
 }
 
 // A steady reading costs no drawing but the load bar and battery refill that
@@ -315,7 +319,7 @@ TEST_F(MainScreenTest, SteadyForceRedrawsNothingButTheBarAndBattery) {
     const uint64_t start = host->PixelWrites();
     Tick();
     const uint64_t tick = host->PixelWrites() - start;
-    drawLoadBar(-(g_force.current / CapacityNewtons() * 100.0f));
+    drawLoadBar(-(g_measure.force.current / CapacityNewtons() * 100.0f));
     drawBatteryLevel(static_cast<int32_t>(BatteryPercent()));
     const uint64_t refill = host->PixelWrites() - start - tick;
     EXPECT_EQ(tick, refill);

@@ -7,9 +7,11 @@
 
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
 
@@ -21,11 +23,11 @@ protected:
     // zero force).
     void PowerOnWith(const std::function<void(SettingsRecord&)>& change = {}) {
         SetDefaults();
-        if (change) change(g_settings);
+        if (change) change(g_runtime.settings);
         SaveSettings();
         host->SetSlider(5);  // no force, so the peaks start at zero
         Run(50);
-        ASSERT_EQ(ScreenState, kScreenMain);
+        ASSERT_EQ(g_runtime.ScreenState, kScreenMain);
     }
     // Slider position nearest the force f in the current row.
     static int32_t PositionFor(float f) {
@@ -49,7 +51,7 @@ protected:
     // (30), '~' (31), '_' (10) or '^' (others).
     static std::string FieldText(int i) {
         std::string out;
-        for (const char16_t* p = g_display_fields[i].text; *p; ++p) {
+        for (const char16_t* p = g_measure.display_fields[i].text; *p; ++p) {
             switch (*p) {
                 case 1: out += '#'; break;
                 case 30: out += '+'; break;

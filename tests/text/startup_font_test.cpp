@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "firmware/display/startup_font.h"
+#include "firmware/display/display_state.h"
 #include "support/test_host.h"
 
 namespace gztest {
@@ -40,44 +41,44 @@ protected:
 TEST_F(StartupFont, PaletteAndGlyphsAreReadAndLogged) {
     Read(FontFile({0xF800, 0x07E0, 0x001F}).Glyph(65, 3, 2).Glyph(0x17, 1, 4).bytes);
     EXPECT_EQ(host->log, "pallet length3\nID:65 width,3,height,2\nID:23 width,1,height,4\n");
-    ASSERT_EQ(g_startup_palette_count, 3);
-    EXPECT_EQ(g_startup_palette[0], 0xF800);
-    EXPECT_EQ(g_startup_palette[2], 0x001F);
-    ASSERT_EQ(g_startup_glyph_count, 2);
-    const StartupGlyph& a = g_startup_glyphs[0];
+    ASSERT_EQ(g_display.startup_font.palette_count, 3);
+    EXPECT_EQ(g_display.startup_font.palette[0], 0xF800);
+    EXPECT_EQ(g_display.startup_font.palette[2], 0x001F);
+    ASSERT_EQ(g_display.startup_font.glyph_count, 2);
+    const StartupGlyph& a = g_display.startup_font.glyphs[0];
     EXPECT_EQ(a.code, 65);
     EXPECT_EQ(a.width, 3);
     EXPECT_EQ(a.height, 2);
     EXPECT_EQ(a.pool, 1);
     EXPECT_EQ(a.offset, 0);
     EXPECT_EQ(a.pixels[5], 65 + 5);
-    EXPECT_EQ(g_startup_glyphs[1].offset, 6);
-    EXPECT_EQ(g_startup_glyphs[1].pixels[3], 0x17 + 3);
-    EXPECT_EQ(g_glyph_pool_used[0], 10u);
+    EXPECT_EQ(g_display.startup_font.glyphs[1].offset, 6);
+    EXPECT_EQ(g_display.startup_font.glyphs[1].pixels[3], 0x17 + 3);
+    EXPECT_EQ(g_display.startup_font.pool_used[0], 10u);
 }
 
 TEST_F(StartupFont, PoolsTakeGlyphsStrictlySmallerThanTheirRoom) {
     FontFile file({});
     file.Glyph(1, 199, 200).Glyph(2, 199, 200).Glyph(3, 200, 200).Glyph(4, 10, 10).Glyph(5, 14, 15);
     Read(file.bytes);
-    ASSERT_EQ(g_startup_glyph_count, 3);
-    EXPECT_EQ(g_startup_glyphs[0].pool, 1);
-    EXPECT_EQ(g_startup_glyphs[1].pool, 2);
+    ASSERT_EQ(g_display.startup_font.glyph_count, 3);
+    EXPECT_EQ(g_display.startup_font.glyphs[0].pool, 1);
+    EXPECT_EQ(g_display.startup_font.glyphs[1].pool, 2);
     // 100 bytes fit into the 200 left in pool 1.
-    EXPECT_EQ(g_startup_glyphs[2].code, 4);
-    EXPECT_EQ(g_startup_glyphs[2].pool, 1);
-    EXPECT_EQ(g_startup_glyphs[2].offset, 39800);
-    EXPECT_EQ(g_startup_glyphs[2].pixels[0], 4);
+    EXPECT_EQ(g_display.startup_font.glyphs[2].code, 4);
+    EXPECT_EQ(g_display.startup_font.glyphs[2].pool, 1);
+    EXPECT_EQ(g_display.startup_font.glyphs[2].offset, 39800);
+    EXPECT_EQ(g_display.startup_font.glyphs[2].pixels[0], 4);
     EXPECT_TRUE(Logged("**error failed to find space for char3 width 200 height 200\n"));
     // 210 bytes fit nowhere (100 and 200 left), and reading goes on after it.
     EXPECT_TRUE(Logged("**error failed to find space for char5 width 14 height 15\n"));
-    EXPECT_EQ(g_glyph_pool_used[0], 39900u);
-    EXPECT_EQ(g_glyph_pool_used[1], 39800u);
+    EXPECT_EQ(g_display.startup_font.pool_used[0], 39900u);
+    EXPECT_EQ(g_display.startup_font.pool_used[1], 39800u);
 }
 
 TEST_F(StartupFont, EmptyGlyphPoolRefusesAGlyphOfExactlyItsSize) {
     Read(FontFile({}).Glyph(7, 200, 200).bytes);
-    EXPECT_EQ(g_startup_glyph_count, 0);
+    EXPECT_EQ(g_display.startup_font.glyph_count, 0);
     EXPECT_TRUE(Logged("**error failed to find space for char7 width 200 height 200\n"));
 }
 
@@ -93,7 +94,7 @@ class FontFileEnds : public StartupFont, public testing::WithParamInterface<EndC
 
 TEST_P(FontFileEnds, ReadingStopsCleanly) {
     Read(GetParam().bytes);
-    EXPECT_EQ(g_startup_glyph_count, GetParam().glyphs);
+    EXPECT_EQ(g_display.startup_font.glyph_count, GetParam().glyphs);
     const std::string& log = host->log;
     ASSERT_GE(log.size(), GetParam().lastLog.size());
     EXPECT_EQ(log.substr(log.size() - GetParam().lastLog.size()), GetParam().lastLog) << log;
@@ -130,18 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupFont, CutPaletteValuesReadAsFFFF) {
     Read({4, 0x34, 0x12, 0x56});
-    ASSERT_EQ(g_startup_palette_count, 4);
-    EXPECT_EQ(g_startup_palette[0], 0x1234);
-    EXPECT_EQ(g_startup_palette[1], 0xFFFF);
-    EXPECT_EQ(g_startup_palette[3], 0xFFFF);
+    ASSERT_EQ(g_display.startup_font.palette_count, 4);
+    EXPECT_EQ(g_display.startup_font.palette[0], 0x1234);
+    EXPECT_EQ(g_display.startup_font.palette[1], 0xFFFF);
+    EXPECT_EQ(g_display.startup_font.palette[3], 0xFFFF);
 }
 
 TEST_F(StartupFont, AtMost500GlyphsAreRead) {
     FontFile file({});
     for (int i = 0; i < 503; ++i) file.Glyph(static_cast<uint16_t>(i), 1, 1);
     Read(file.bytes);
-    EXPECT_EQ(g_startup_glyph_count, 500);
-    EXPECT_EQ(g_startup_glyphs[499].code, 499);
+    EXPECT_EQ(g_display.startup_font.glyph_count, 500);
+    EXPECT_EQ(g_display.startup_font.glyphs[499].code, 499);
     EXPECT_TRUE(Logged("font20_60p.bin: only the first 500 glyphs are read\n"));
     EXPECT_FALSE(Logged("ID:500 "));
 }
@@ -156,11 +157,11 @@ TEST_F(StartupFont, ScrambledFilesEndInLogLinesOnly) {
         bytes.resize(random() % (bytes.size() + 1));
         host->log.clear();
         Read(bytes);
-        ASSERT_LE(g_startup_glyph_count, kStartupGlyphMax);
-        ASSERT_LE(g_glyph_pool_used[0], kGlyphPoolSize);
-        ASSERT_LE(g_glyph_pool_used[1], kGlyphPoolSize);
-        for (int g = 0; g < g_startup_glyph_count; ++g) {
-            const StartupGlyph& glyph = g_startup_glyphs[g];
+        ASSERT_LE(g_display.startup_font.glyph_count, kStartupGlyphMax);
+        ASSERT_LE(g_display.startup_font.pool_used[0], kGlyphPoolSize);
+        ASSERT_LE(g_display.startup_font.pool_used[1], kGlyphPoolSize);
+        for (int g = 0; g < g_display.startup_font.glyph_count; ++g) {
+            const StartupGlyph& glyph = g_display.startup_font.glyphs[g];
             ASSERT_LE(glyph.offset + glyph.width * glyph.height, static_cast<int>(kGlyphPoolSize));
         }
     }
@@ -192,13 +193,13 @@ TEST_F(StartupFontFile, FileInTheWorkingDirectoryIsRead) {
     WriteBytes(DataFile(kStartupFontFileName), FontFile({0xFFFF}).Glyph(48, 2, 3).bytes);
     ReadCombinedFontToRam();
     EXPECT_EQ(host->log, "ReadCombinedFontToRam a\npallet length1\nID:48 width,2,height,3\n");
-    EXPECT_EQ(g_startup_glyph_count, 1);
+    EXPECT_EQ(g_display.startup_font.glyph_count, 1);
 }
 
 TEST_F(StartupFontFile, DirectoryInPlaceOfTheFileIsLogged) {
     std::filesystem::create_directory(DataFile(kStartupFontFileName));
     ReadCombinedFontToRam();
-    EXPECT_EQ(g_startup_glyph_count, 0);
+    EXPECT_EQ(g_display.startup_font.glyph_count, 0);
     EXPECT_TRUE(Logged("ReadCombinedFontToRam a\n"));
     EXPECT_TRUE(Logged("font20_60p.bin")) << host->log;
 }
@@ -208,7 +209,7 @@ TEST_F(StartupFontFile, ShippedSampleReadsWithoutComplaint) {
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample " << sample;
     std::filesystem::current_path(sample.parent_path());
     ReadCombinedFontToRam();
-    EXPECT_GT(g_startup_glyph_count, 0);
+    EXPECT_GT(g_display.startup_font.glyph_count, 0);
     EXPECT_FALSE(Logged("error")) << host->log;
     EXPECT_FALSE(Logged("cut short")) << host->log;
     EXPECT_FALSE(Logged("Failed")) << host->log;

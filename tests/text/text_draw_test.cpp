@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "firmware/display/lcd.h"
+#include "firmware/display/display_state.h"
 #include "firmware/display/text.h"
 #include "firmware/menu/menu_text.h"
 #include "support/menu_text_image.h"
@@ -201,7 +202,7 @@ TEST_F(TextDrawing, NullDrawsErrAndEmptyDrawsNothing) {
 }
 
 TEST_F(TextDrawing, FlippedDisplayRotatesText) {
-    g_lcd_flip = 1;
+    g_display.g_lcd_flip = 1;
     DrawText(u"AB", 20, 30, 0, 1);
     const auto shown = host->DisplayPixels();
     const ImageGlyph& a = GlyphOf(0, u'A');

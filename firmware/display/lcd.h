@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "firmware/menu/menu_ids.h"
+
 enum LcdColour : uint8_t {
     kBlack = 0,
     kWhite = 1,
@@ -18,10 +20,11 @@ enum LcdColour : uint8_t {
 inline constexpr int32_t kLcdWidth = 320;
 inline constexpr int32_t kLcdHeight = 240;
 
-// Soft-key cell identifiers.
-inline constexpr int32_t kSoftkeyLeft = 1141;
+// Soft-key cell identifiers: the outer cells are known by the menu ids of
+// their soft key settings.
+inline constexpr int32_t kSoftkeyLeft = kSoftkey1List;
 inline constexpr int32_t kSoftkeyCentre = 31;
-inline constexpr int32_t kSoftkeyRight = 1142;
+inline constexpr int32_t kSoftkeyRight = kSoftkey2List;
 
 // 0xRRGGBB of a colour code; codes above 7 read as black.
 uint32_t LcdColourRgb(uint8_t colour);

@@ -4,13 +4,14 @@
 #include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
+#include "firmware/menu/menu_ids.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 
 namespace {
 
 constexpr int kValueWidth = 7;
-constexpr int32_t kCompressionPositive = 1108;
+constexpr int32_t kCompressionPositive = kChoiceOff;
 
 struct LineParts {
     const char16_t* unit = nullptr;

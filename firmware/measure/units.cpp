@@ -2,6 +2,7 @@
 
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/measure_state.h"
+#include "firmware/menu/menu_ids.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
@@ -17,8 +18,8 @@ struct NamedTag {
     const char16_t* fallback;
 };
 constexpr NamedTag kUnitTags[8] = {
-    {1005, u"kgf"}, {1003, u"lbf"}, {1004, u"N"}, {1006, u"OZF"},
-    {1007, u"gf"},  {0, nullptr},   {1011, u"mm"}, {1010, u"in"},
+    {kUnitsKgf, u"kgf"}, {kUnitsLbf, u"lbf"}, {kUnitsN, u"N"}, {kUnitsOzf, u"OZF"},
+    {kUnitsGf, u"gf"},  {0, nullptr},   {kDistanceMm, u"mm"}, {kDistanceIn, u"in"},
 };
 
 const char16_t* TagText(const NamedTag& named) {
@@ -30,11 +31,11 @@ const char16_t* TagText(const NamedTag& named) {
 
 void SelectUnit(int32_t unitId) {
     switch (unitId) {
-        case 1003: g_measure.g_unit = kUnitLbf; g_runtime.settings.metric_units = 0; break;
-        case 1005: g_measure.g_unit = kUnitKgf; g_runtime.settings.metric_units = 1; break;
-        case 1006: g_measure.g_unit = kUnitOzf; g_runtime.settings.metric_units = 0; break;
-        case 1007: g_measure.g_unit = kUnitGf; g_runtime.settings.metric_units = 1; break;
-        case 1008:
+        case kUnitsLbf: g_measure.g_unit = kUnitLbf; g_runtime.settings.metric_units = 0; break;
+        case kUnitsKgf: g_measure.g_unit = kUnitKgf; g_runtime.settings.metric_units = 1; break;
+        case kUnitsOzf: g_measure.g_unit = kUnitOzf; g_runtime.settings.metric_units = 0; break;
+        case kUnitsGf: g_measure.g_unit = kUnitGf; g_runtime.settings.metric_units = 1; break;
+        case kUnitsUser:
             g_measure.g_unit = kUnitUser;
             g_runtime.settings.metric_units = g_runtime.settings.user_distance_mm;
             break;

@@ -1,10 +1,9 @@
-// Unit names and the unit columns' menu ids.
+// Unit names (the unit columns' menu ids are kUnitMenuIds, menu_ids.h).
 #pragma once
 
 #include <cstdint>
 
-// Menu ids of the unit settings by unit column 0..5.
-inline constexpr int32_t kUnitMenuIds[6] = {1005, 1003, 1004, 1006, 1007, 1008};
+#include "firmware/menu/menu_ids.h"
 
 // Indexes of UnitName beyond the force units.
 inline constexpr int kUnitNameMm = 6;

@@ -5,6 +5,7 @@
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/menu/editor.h"
+#include "firmware/menu/menu_ids.h"
 #include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kFirstTopRow = 1012;  // MODE
-constexpr uint32_t kBluetoothChannel = 1092;
-constexpr uint32_t kMemoryDisplay = 1039;
-constexpr uint32_t kAbout = 1144;
-constexpr uint32_t kBluetoothInfo = 1229;
 constexpr int32_t kTextLines = 7;  // text lines of height H on the display
 constexpr int32_t kTop = 7;        // y of the first text line
 constexpr int32_t kIndent = 10;    // pixels per depth level
@@ -88,7 +84,7 @@ void EnterMenu() {
 
 void StartMenu() {
     LcdClear(kWhite);
-    g_menu.nav.highlightId = kFirstTopRow;
+    g_menu.nav.highlightId = kMenuMode;
     g_menu.nav.currentMenu = kTopLevelParent;
     RequestSound(1);
     DrawMenu(true);
@@ -185,7 +181,7 @@ void MoveHighlight(int32_t step) {
 }
 
 void PreviewBacklight(uint32_t id) {
-    if (id >= 1114 && id <= 1118) SetBacklightInt(static_cast<uint16_t>(BacklightLevel(id)));
+    if (id >= kBacklight20 && id <= kBacklight100) SetBacklightInt(static_cast<uint16_t>(BacklightLevel(id)));
 }
 
 bool SelectRow(uint32_t id) {
@@ -236,7 +232,7 @@ void MenuKey(uint8_t keyCode) {
                 ExitMenu();
                 return;
             }
-            if (r.parent == kBluetoothChannel) BluetoothSelectedHook();
+            if (r.parent == kChannelBluetooth) BluetoothSelectedHook();
             const uint32_t opened = r.parent;
             if (r.kind == MenuKind::Option || r.kind == MenuKind::OptionSubmenu) ApplyRow(g_menu.nav.cursorRow);
             g_menu.nav.currentMenu = ParentOf(opened);
@@ -291,14 +287,14 @@ void ExitMenu() {
     s.dist_tolerance_high = distOrdered ? s.dist_limit_2 : s.dist_limit_1;
 
     switch (s.unit) {
-        case 1003:
-        case 1006: s.metric_units = 0; break;
-        case 1008: s.metric_units = s.user_distance_mm; break;
+        case kUnitsLbf:
+        case kUnitsOzf: s.metric_units = 0; break;
+        case kUnitsUser: s.metric_units = s.user_distance_mm; break;
         default: s.metric_units = 1; break;
     }
     FilterHook(s.filter_value);
     // RS232 is not available while a stand test is selected.
-    if (s.test_mode != kTestModeOff && s.data_channel == 1091) s.data_channel = 1182;
+    if (s.test_mode != kTestModeOff && s.data_channel == kChannelRs232) s.data_channel = kChannelNone;
     if (s.cof_enabled) s.shortfall_enabled = 0;
     SaveSettings();
     SetDisplayFlip(s.display_flipped);

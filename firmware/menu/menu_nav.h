@@ -12,10 +12,9 @@
 
 #include <cstdint>
 
+#include "firmware/menu/menu_ids.h"
+
 inline constexpr int32_t kAccessCode = 618;
-// Menu text tags of the lock notice and of the code prompt.
-inline constexpr uint32_t kTagPasswordNotice = 1179;
-inline constexpr uint32_t kTagPasswordPrompt = 1178;
 
 // From the main and test screens' middle key: arms the lock, then StartMenu.
 void EnterMenu();

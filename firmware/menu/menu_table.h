@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "firmware/menu/menu_ids.h"
+
 enum class MenuKind : uint32_t {
     Submenu = 0,        // opens the list of its children
     Option = 1,         // a choice among siblings, or the single value row of its parent
@@ -61,7 +63,6 @@ struct MenuEntry {
 };
 
 inline constexpr uint32_t kTopLevelParent = 1;
-inline constexpr uint32_t kMenuEndId = 1231;
 // The real rows, and the rows a walk over the table covers (end row included).
 inline constexpr int32_t kMenuDataRows = 198;
 inline constexpr int32_t kMenuRowCount = 199;

@@ -19,12 +19,9 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr const char* kMenuTextFileName = "vngzmv1.bin";
+#include "firmware/menu/menu_ids.h"
 
-inline constexpr int32_t kLanguageEnglish = 1149;
-inline constexpr int32_t kLanguageDeutsch = 1150;
-inline constexpr int32_t kLanguageEspanol = 1151;
-inline constexpr int32_t kLanguageFrench = 1153;
+inline constexpr const char* kMenuTextFileName = "vngzmv1.bin";
 
 // Longest text GetText hands out; longer strings are cut to this.
 inline constexpr int kMaxTextChars = 45;

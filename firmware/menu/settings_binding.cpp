@@ -11,6 +11,7 @@
 #include "firmware/measure/units.h"
 #include "firmware/menu/editor.h"
 #include "firmware/menu/memory_actions.h"
+#include "firmware/menu/menu_ids.h"
 #include "firmware/menu/menu_nav.h"
 #include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
@@ -23,11 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kTypeOn = 1107;
-constexpr uint32_t kTypeComp = 1058;
-constexpr uint32_t kTypeTens = 1059;
-constexpr int32_t kChannelNone = 1182;
-constexpr int32_t kChannelRs232 = 1091;
 constexpr int32_t kTestModeBaudIndex = 3;
 
 // Value-editor layout: every number field sits here.
@@ -57,10 +53,6 @@ bool IsNumberType(ValueType t) {
 // The choice id that shows a 1/0 option field.
 uint32_t OnOff(uint8_t flag, uint32_t on, uint32_t off) { return flag != 0 ? on : off; }
 
-int32_t BaudIndex(int32_t baudRateId) {
-    return (baudRateId >= 1095 && baudRateId <= 1098) ? baudRateId - 1095 : -1;
-}
-
 void ApplyStoredBaudRate() {
     const int32_t index = BaudIndex(g_runtime.settings.baud_rate);
     if (index >= 0) SerialPortHook(index);
@@ -78,26 +70,26 @@ void ApplyDefaults() {
 float* NumericField(uint32_t id) {
     SettingsRecord& s = g_runtime.settings;
     switch (id) {
-        case 1020: return &s.average_duration;
-        case 1022: return &s.average_start_force;
-        case 1035: return &s.cof_initial_delay;
-        case 1037: return &s.sled_mass;
-        case 1061: return &s.target_load;
-        case 1063: return &s.load_test_speed;
-        case 1067: return &s.target_distance;
-        case 1069: return &s.dist_test_speed;
-        case 1073: return &s.min_break;
-        case 1075: return &s.break_drop_percent;
-        case 1077: return &s.break_test_speed;
-        case 1083:
-        case 1201: return &s.tolerance_limit_1;
-        case 1085:
-        case 1202: return &s.tolerance_limit_2;
-        case 1126: return &s.filter_value;
-        case 1197:
-        case 1205: return &s.dist_limit_1;
-        case 1198:
-        case 1206: return &s.dist_limit_2;
+        case kAverageDuration: return &s.average_duration;
+        case kAverageStartForce: return &s.average_start_force;
+        case kCofInitialDelay: return &s.cof_initial_delay;
+        case kSledMass: return &s.sled_mass;
+        case kTargetLoad: return &s.target_load;
+        case kLoadTestSpeed: return &s.load_test_speed;
+        case kTargetDistance: return &s.target_distance;
+        case kDistTestSpeed: return &s.dist_test_speed;
+        case kMinBreak: return &s.min_break;
+        case kBreakDropPercent: return &s.break_drop_percent;
+        case kBreakTestSpeed: return &s.break_test_speed;
+        case kLoadLimit1:
+        case kCofStaticLimit1: return &s.tolerance_limit_1;
+        case kLoadLimit2:
+        case kCofStaticLimit2: return &s.tolerance_limit_2;
+        case kFilterValue: return &s.filter_value;
+        case kDistLimit1:
+        case kCofKineticLimit1: return &s.dist_limit_1;
+        case kDistLimit2:
+        case kCofKineticLimit2: return &s.dist_limit_2;
         default: return nullptr;
     }
 }
@@ -130,8 +122,8 @@ void CopyTextSetting(const char16_t* from, int maxChars, char16_t* to) {
 // Limits of a force or distance editor whose sign the test type fixes:
 // compression runs to 0 from below, tension from 0 upwards.
 void LimitBySign(uint32_t type, float& min, float& max) {
-    if (type == kTypeComp) max = 0.0f;
-    if (type == kTypeTens) min = 0.0f;
+    if (type == kTestTypeComp) max = 0.0f;
+    if (type == kTestTypeTens) min = 0.0f;
 }
 
 // The callback finds the value row through cursorRow.
@@ -163,60 +155,60 @@ void DrawCentred(const char16_t* text, int16_t y) {
 
 int32_t SoundMs(uint32_t choice) {
     switch (choice) {
-        case 1025: return 250;
-        case 1026: return 25;
-        case 1087: return 20000;
+        case kSoundBeep: return 250;
+        case kSoundChirp: return 25;
+        case kSoundTone: return 20000;
         default: return 0;
     }
 }
 
 uint32_t SoundChoice(int32_t ms) {
     switch (ms) {
-        case 25: return 1026;
-        case 250: return 1025;
-        case 20000: return 1087;
-        default: return 1024;
+        case 25: return kSoundChirp;
+        case 250: return kSoundBeep;
+        case 20000: return kSoundTone;
+        default: return kSoundNone;
     }
 }
 
 int32_t AutoOffSeconds(uint32_t choice) {
     switch (choice) {
-        case 1106: return 60;
-        case 1109: return 300;
-        case 1110: return 900;
-        case 1111: return 1800;
-        case 1112: return 3600;
+        case kAutoOff1Min: return 60;
+        case kAutoOff5Min: return 300;
+        case kAutoOff15Min: return 900;
+        case kAutoOff30Min: return 1800;
+        case kAutoOff60Min: return 3600;
         default: return 0;
     }
 }
 
 uint32_t AutoOffChoice(int32_t seconds) {
-    if (seconds == 0 || seconds > 3600) return 1105;
+    if (seconds == 0 || seconds > 3600) return kAutoOffNever;
     // Delays below a minute (and negative ones) match no row of the list.
     if (seconds < 16) return 22;
-    if (seconds <= 60) return 1106;
-    if (seconds <= 300) return 1109;
-    if (seconds <= 900) return 1110;
-    if (seconds <= 1800) return 1111;
-    return 1112;
+    if (seconds <= 60) return kAutoOff1Min;
+    if (seconds <= 300) return kAutoOff5Min;
+    if (seconds <= 900) return kAutoOff15Min;
+    if (seconds <= 1800) return kAutoOff30Min;
+    return kAutoOff60Min;
 }
 
 int32_t BacklightLevel(uint32_t choice) {
     switch (choice) {
-        case 1114: return 7864;
-        case 1115: return 15728;
-        case 1116: return 23592;
-        case 1117: return 31456;
+        case kBacklight20: return 7864;
+        case kBacklight40: return 15728;
+        case kBacklight60: return 23592;
+        case kBacklight80: return 31456;
         default: return 39321;
     }
 }
 
 uint32_t BacklightChoice(int32_t level) {
-    if (level > 31456) return 1118;
-    if (level > 23592) return 1117;
-    if (level > 15728) return 1116;
-    if (level > 7864) return 1115;
-    return 1114;
+    if (level > 31456) return kBacklight100;
+    if (level > 23592) return kBacklight80;
+    if (level > 15728) return kBacklight60;
+    if (level > 7864) return kBacklight40;
+    return kBacklight20;
 }
 
 void ApplyRow(int32_t rowIndex) {
@@ -233,21 +225,21 @@ void ApplyChoice(uint32_t list, uint32_t c) {
     SettingsRecord& s = g_runtime.settings;
     const int32_t choice = static_cast<int32_t>(c);
     switch (list) {
-        case 1001:
+        case kMenuUnits:
             s.unit = choice;
             SelectUnit(choice);
             break;
-        case 1012: s.mode = choice; break;
-        case 1023: s.average_sound_ms = SoundMs(c); break;
-        case 1027: s.shortfall_enabled = c == 1028; break;
-        case 1031: s.cof_enabled = c == 1032; break;
-        case 1040:
-            if (c == 1041) clearMemory();
+        case kMenuMode: s.mode = choice; break;
+        case kAverageSoundList: s.average_sound_ms = SoundMs(c); break;
+        case kShortfallList: s.shortfall_enabled = c == kShortfallOn; break;
+        case kCofList: s.cof_enabled = c == kCofOn; break;
+        case kMemoryClearList:
+            if (c == kMemoryClear) clearMemory();
             break;
-        case 1043:
-            if (c == 1045) exportMemory();
+        case kMemoryExportList:
+            if (c == kMemoryExport) exportMemory();
             break;
-        case 1051:
+        case kTestModeList:
             s.test_mode = choice;
             if (choice != kTestModeOff) {
                 if (s.data_channel == kChannelRs232) {
@@ -257,54 +249,54 @@ void ApplyChoice(uint32_t list, uint32_t c) {
                 SerialPortHook(kTestModeBaudIndex);
             }
             break;
-        case 1057:
+        case kLoadTestTypeList:
             if (choice != s.load_test_type) {
                 s.load_test_type = choice;
                 s.target_load = 0.0f;
             }
             break;
-        case 1065:
+        case kDistTestTypeList:
             if (choice != s.dist_test_type) {
                 s.dist_test_type = choice;
                 s.target_distance = 0.0f;
             }
             break;
-        case 1071: s.break_test_type = choice; break;
-        case 1079: s.tolerance_enabled = c == 1080; break;
-        case 1086: s.tolerance_sound_ms = SoundMs(c); break;
-        case 1089:
+        case kBreakTestTypeList: s.break_test_type = choice; break;
+        case kToleranceList: s.tolerance_enabled = c == kToleranceOn; break;
+        case kToleranceSoundList: s.tolerance_sound_ms = SoundMs(c); break;
+        case kDataChannelList:
             // RS232 is not available while a stand test is selected.
             if (choice == kChannelRs232 && s.test_mode != kTestModeOff) break;
             s.data_channel = choice;
             ApplyDataChannel(choice);
             ApplyStoredBaudRate();
             break;
-        case 1093:
+        case kBaudRateList:
             s.baud_rate = choice;
             if (s.test_mode == kTestModeOff) ApplyStoredBaudRate();
             break;
-        case 1099: s.xmit_comp = choice; break;
-        case 1101: s.xmit_units = c == kTypeOn; break;
-        case 1102: s.xmit_tolerance = c == kTypeOn; break;
-        case 1104: s.auto_off_s = AutoOffSeconds(c); break;
-        case 1113: s.backlight_level = BacklightLevel(c); break;
-        case 1119: s.display_flipped = c == 1120; break;  // takes effect when the menu is left
-        case 1122: s.radix_period = c == 1123; break;
-        case 1140: s.key_sound_ms = SoundMs(c); break;
-        case 1141: s.softkey1_action = choice; break;
-        case 1142: s.softkey2_action = choice; break;
-        case 1145: s.password_enabled = c == 1146; break;
-        case 1148:
+        case kXmitCompList: s.xmit_comp = choice; break;
+        case kXmitUnitsList: s.xmit_units = c == kChoiceOn; break;
+        case kXmitTolList: s.xmit_tolerance = c == kChoiceOn; break;
+        case kAutoOffList: s.auto_off_s = AutoOffSeconds(c); break;
+        case kBacklightList: s.backlight_level = BacklightLevel(c); break;
+        case kFlipList: s.display_flipped = c == kFlipOn; break;  // takes effect when the menu is left
+        case kRadixList: s.radix_period = c == kRadixPeriod; break;
+        case kKeySoundList: s.key_sound_ms = SoundMs(c); break;
+        case kSoftkey1List: s.softkey1_action = choice; break;
+        case kSoftkey2List: s.softkey2_action = choice; break;
+        case kPasswordList: s.password_enabled = c == kPasswordOn; break;
+        case kLanguageList:
             s.language = choice;
             InitMenuText();
             break;
-        case 1163: s.test_option_1163 = c == 1165; break;
-        case 1175: s.user_distance_mm = c == 1011; break;
-        case 1184:
-            if (c == 1183) ApplyDefaults();
+        case kTestOption1163List: s.test_option_1163 = c == kTestOption1163On; break;
+        case kUserDistanceList: s.user_distance_mm = c == kDistanceMm; break;
+        case kSetDefaultsList:
+            if (c == kSetDefaultsYes) ApplyDefaults();
             break;
-        case 1224: s.bt_keyboard_mode = c == 1225; break;
-        case 1230: s.xmit_comp_minus = c == kTypeOn; break;
+        case kBtModeList: s.bt_keyboard_mode = c == kBtModeKeyboard; break;
+        case kXmitCompMinusList: s.xmit_comp_minus = c == kChoiceOn; break;
         default: break;
     }
 }
@@ -312,38 +304,38 @@ void ApplyChoice(uint32_t list, uint32_t c) {
 uint32_t CurrentChoice(uint32_t list) {
     const SettingsRecord& s = g_runtime.settings;
     switch (list) {
-        case 1001: return static_cast<uint32_t>(s.unit);
-        case 1012: return static_cast<uint32_t>(s.mode);
-        case 1023: return SoundChoice(s.average_sound_ms);
-        case 1027: return OnOff(s.shortfall_enabled, 1028, 1029);
-        case 1031: return OnOff(s.cof_enabled, 1032, 1033);
-        case 1040: return 1042;
-        case 1043: return 1045;
-        case 1051: return static_cast<uint32_t>(s.test_mode);
-        case 1057: return static_cast<uint32_t>(s.load_test_type);
-        case 1065: return static_cast<uint32_t>(s.dist_test_type);
-        case 1071: return static_cast<uint32_t>(s.break_test_type);
-        case 1079: return OnOff(s.tolerance_enabled, 1080, 1081);
-        case 1086: return SoundChoice(s.tolerance_sound_ms);
-        case 1089: return static_cast<uint32_t>(s.data_channel);
-        case 1093: return static_cast<uint32_t>(s.baud_rate);
-        case 1099: return static_cast<uint32_t>(s.xmit_comp);
-        case 1101: return OnOff(s.xmit_units, 1107, 1108);
-        case 1102: return OnOff(s.xmit_tolerance, 1107, 1108);
-        case 1104: return AutoOffChoice(s.auto_off_s);
-        case 1113: return BacklightChoice(s.backlight_level);
-        case 1119: return OnOff(s.display_flipped, 1120, 1121);
-        case 1122: return OnOff(s.radix_period, 1123, 1124);
-        case 1140: return SoundChoice(s.key_sound_ms);
-        case 1141: return static_cast<uint32_t>(s.softkey1_action);
-        case 1142: return static_cast<uint32_t>(s.softkey2_action);
-        case 1145: return OnOff(s.password_enabled, 1146, 1147);
-        case 1148: return static_cast<uint32_t>(s.language);
-        case 1163: return OnOff(s.test_option_1163, 1165, 1164);
-        case 1175: return OnOff(s.user_distance_mm, 1011, 1010);
-        case 1184: return 1185;
-        case 1224: return OnOff(s.bt_keyboard_mode, 1225, 1226);
-        case 1230: return OnOff(s.xmit_comp_minus, 1107, 1108);
+        case kMenuUnits: return static_cast<uint32_t>(s.unit);
+        case kMenuMode: return static_cast<uint32_t>(s.mode);
+        case kAverageSoundList: return SoundChoice(s.average_sound_ms);
+        case kShortfallList: return OnOff(s.shortfall_enabled, kShortfallOn, kShortfallOff);
+        case kCofList: return OnOff(s.cof_enabled, kCofOn, kCofOff);
+        case kMemoryClearList: return kMemoryClearBack;
+        case kMemoryExportList: return kMemoryExport;
+        case kTestModeList: return static_cast<uint32_t>(s.test_mode);
+        case kLoadTestTypeList: return static_cast<uint32_t>(s.load_test_type);
+        case kDistTestTypeList: return static_cast<uint32_t>(s.dist_test_type);
+        case kBreakTestTypeList: return static_cast<uint32_t>(s.break_test_type);
+        case kToleranceList: return OnOff(s.tolerance_enabled, kToleranceOn, kToleranceOff);
+        case kToleranceSoundList: return SoundChoice(s.tolerance_sound_ms);
+        case kDataChannelList: return static_cast<uint32_t>(s.data_channel);
+        case kBaudRateList: return static_cast<uint32_t>(s.baud_rate);
+        case kXmitCompList: return static_cast<uint32_t>(s.xmit_comp);
+        case kXmitUnitsList: return OnOff(s.xmit_units, kChoiceOn, kChoiceOff);
+        case kXmitTolList: return OnOff(s.xmit_tolerance, kChoiceOn, kChoiceOff);
+        case kAutoOffList: return AutoOffChoice(s.auto_off_s);
+        case kBacklightList: return BacklightChoice(s.backlight_level);
+        case kFlipList: return OnOff(s.display_flipped, kFlipOn, kFlipOff);
+        case kRadixList: return OnOff(s.radix_period, kRadixPeriod, kRadixComma);
+        case kKeySoundList: return SoundChoice(s.key_sound_ms);
+        case kSoftkey1List: return static_cast<uint32_t>(s.softkey1_action);
+        case kSoftkey2List: return static_cast<uint32_t>(s.softkey2_action);
+        case kPasswordList: return OnOff(s.password_enabled, kPasswordOn, kPasswordOff);
+        case kLanguageList: return static_cast<uint32_t>(s.language);
+        case kTestOption1163List: return OnOff(s.test_option_1163, kTestOption1163On, kTestOption1163Off);
+        case kUserDistanceList: return OnOff(s.user_distance_mm, kDistanceMm, kDistanceIn);
+        case kSetDefaultsList: return kSetDefaultsNo;
+        case kBtModeList: return OnOff(s.bt_keyboard_mode, kBtModeKeyboard, kBtModeCom);
+        case kXmitCompMinusList: return OnOff(s.xmit_comp_minus, kChoiceOn, kChoiceOff);
         default: return 0;
     }
 }
@@ -362,10 +354,10 @@ char16_t* TextSettingOf(uint32_t id, int* maxChars) {
     // One place of each field is kept for the end, even when a crafted file
     // filled it.
     switch (id) {
-        case 1177:
+        case kUserUnitName:
             *maxChars = static_cast<int>(sizeof s.user_unit_name / sizeof(char16_t)) - 1;
             return s.user_unit_name;
-        case 1181:
+        case kUserFactorText:
             *maxChars = static_cast<int>(sizeof s.user_factor_text / sizeof(char16_t)) - 1;
             return s.user_factor_text;
         default:
@@ -463,8 +455,8 @@ bool StartValueEdit(int32_t rowIndex) {
         case ValueType::Force: {
             float min = -capN;
             float max = capN;
-            if (r.id == 1061) LimitBySign(static_cast<uint32_t>(s.load_test_type), min, max);
-            if (r.id == 1073) LimitBySign(static_cast<uint32_t>(s.break_test_type), min, max);
+            if (r.id == kTargetLoad) LimitBySign(static_cast<uint32_t>(s.load_test_type), min, max);
+            if (r.id == kMinBreak) LimitBySign(static_cast<uint32_t>(s.break_test_type), min, max);
             SetupValueField(7, kFieldForce, resU);
             StartNumber(rowIndex, v, min, max, resN);
             break;
@@ -480,7 +472,7 @@ bool StartValueEdit(int32_t rowIndex) {
         case ValueType::Distance: {
             float min = metric ? -770.0f : -762.0f;
             float max = -min;
-            if (r.id == 1067) LimitBySign(static_cast<uint32_t>(s.dist_test_type), min, max);
+            if (r.id == kTargetDistance) LimitBySign(static_cast<uint32_t>(s.dist_test_type), min, max);
             SetupValueField(7, kFieldDistance, metric ? 0.02f : 0.001f);
             StartNumber(rowIndex, v, min, max, metric ? 0.02f : 0.0254f);
             break;
@@ -528,7 +520,7 @@ void OnTextEdited(const char16_t* text) {
         int i = 0;
         for (; i < maxChars && text[i] != 0; ++i) setting[i] = text[i];
         for (; i <= maxChars; ++i) setting[i] = 0;
-        if (MenuTable[g_menu.nav.cursorRow].id == 1181) ParseFactorText();
+        if (MenuTable[g_menu.nav.cursorRow].id == kUserFactorText) ParseFactorText();
     }
     ReturnToList();
 }

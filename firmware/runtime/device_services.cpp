@@ -5,6 +5,7 @@
 
 #include "firmware/display/display_state.h"
 #include "firmware/display/lcd.h"
+#include "firmware/menu/menu_ids.h"
 #include "firmware/runtime/log.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
@@ -61,12 +62,16 @@ void DataChannelHook(int32_t) {}
 
 void ApplyDataChannel(int32_t channelId) {
     switch (channelId) {
-        case 1182: DataChannelHook(0); break;
-        case 1090: DataChannelHook(1); break;
-        case 1091: DataChannelHook(2); break;
-        case 1092: DataChannelHook(3); break;
+        case kChannelNone: DataChannelHook(0); break;
+        case kChannelData: DataChannelHook(1); break;
+        case kChannelRs232: DataChannelHook(2); break;
+        case kChannelBluetooth: DataChannelHook(3); break;
         default: break;
     }
+}
+
+int32_t BaudIndex(int32_t baudRateId) {
+    return (baudRateId >= kBaud9600 && baudRateId <= kBaud115200) ? baudRateId - kBaud9600 : -1;
 }
 
 void SerialPortHook(int32_t) {}

@@ -29,6 +29,9 @@ void DataChannelHook(int32_t channelIndex);
 // Maps a data-channel menu id to its hook index and calls the hook; other
 // ids make no call.
 void ApplyDataChannel(int32_t channelId);
+// The serial port's index of a baud-rate menu id (9600 0 .. 115200 3); -1
+// for any other id.
+int32_t BaudIndex(int32_t baudRateId);
 void SerialPortHook(int32_t baudIndex);
 void StartupHardwareHook();
 void BluetoothSelectedHook();

@@ -6,6 +6,7 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
+#include "firmware/menu/menu_ids.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/log.h"
@@ -16,10 +17,6 @@
 namespace {
 
 constexpr uint8_t kPowerKeyOnly = 253;
-
-int32_t BaudIndex(int32_t baudRateId) {
-    return (baudRateId >= 1095 && baudRateId <= 1098) ? baudRateId - 1095 : -1;
-}
 
 bool ValidScreen(int32_t state) { return state >= 0 && state < 6; }
 
@@ -95,7 +92,7 @@ void PowerOn() {
     ApplyDataChannel(g_runtime.settings.data_channel);
     if (g_runtime.settings.test_mode != kTestModeOff) {
         SerialPortHook(4);
-        if (g_runtime.settings.data_channel == 1091) ApplyDataChannel(1182);
+        if (g_runtime.settings.data_channel == kChannelRs232) ApplyDataChannel(kChannelNone);
     } else {
         const int32_t baud = BaudIndex(g_runtime.settings.baud_rate);
         if (baud >= 0) SerialPortHook(baud);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "firmware/menu/menu_ids.h"
 #include "firmware/runtime/settings.h"
 
 enum ScreenStateValue : int32_t {
@@ -14,8 +15,6 @@ enum ScreenStateValue : int32_t {
     kScreenInfo = 5,
 };
 
-inline constexpr int32_t kTestModeOff = 1052;
-inline constexpr int32_t kModeAverage = 1016;
 inline constexpr uint32_t kStandKeepAlive = 1032;
 
 // Key handler and periodic work of each ScreenState, in ScreenState order.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "firmware/measure/capacity_table.h"
+#include "firmware/menu/menu_ids.h"
 #include "firmware/runtime/log.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
@@ -41,25 +42,25 @@ bool SaveFile(const char* name, const void* data, size_t size) {
 void SetDefaults() {
     SettingsRecord& s = g_runtime.settings;
     s.format_version = kSettingsFormatVersion;
-    s.unit = 1004;
+    s.unit = kUnitsN;
     CopyText(s.user_unit_name, u"USR", 4);
     s.user_unit_factor = 0.0f;
-    s.mode = 1013;
+    s.mode = kModeRealtime;
     s.load_tolerance_high = 0.0f;
     s.tolerance_enabled = 0;
     s.load_tolerance_low = 0.0f;
     s.tolerance_limit_1 = 0.0f;
     s.tolerance_limit_2 = 0.0f;
     s.setting_id7 = 8;
-    s.baud_rate = 1095;
+    s.baud_rate = kBaud9600;
     s.key_sound_ms = 0;
     s.tolerance_sound_ms = 0;
     s.filter_value = 20.0f;
     s.auto_off_s = 300;
     s.backlight_level = 15728;
-    s.softkey1_action = 1168;
-    s.softkey2_action = 1170;
-    s.language = 1149;
+    s.softkey1_action = kActionUnits;
+    s.softkey2_action = kActionMode;
+    s.language = kLanguageEnglish;
     s.setting_id20 = 1;
     s.display_flipped = 0;
     s.radix_period = 1;
@@ -68,19 +69,19 @@ void SetDefaults() {
     s.cof_initial_delay = 0.0f;
     s.average_start_force = 0.0f;
     s.average_sound_ms = 5;
-    s.data_channel = 1090;
-    s.xmit_comp = 1107;
+    s.data_channel = kChannelData;
+    s.xmit_comp = kChoiceOn;
     s.memory_count = 0;
     s.xmit_tolerance = 0;
     s.password_enabled = 0;
-    s.test_mode = 1052;
-    s.load_test_type = 1059;
+    s.test_mode = kTestModeOff;
+    s.load_test_type = kTestTypeTens;
     s.target_load = 1.0f;
     s.load_test_speed = 1.0f;
-    s.dist_test_type = 1059;
+    s.dist_test_type = kTestTypeTens;
     s.target_distance = 1.0f;
     s.dist_test_speed = 1000.0f;
-    s.break_test_type = 1059;
+    s.break_test_type = kTestTypeTens;
     s.min_break = 1.0f;
     s.break_drop_percent = 50.0f;
     s.break_test_speed = 1.0f;

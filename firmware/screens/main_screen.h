@@ -5,19 +5,7 @@
 
 #include <cstdint>
 
-// Measurement modes (the `mode` setting).
-inline constexpr int32_t kModeRealtime = 1013;
-inline constexpr int32_t kModePeakComp = 1014;
-inline constexpr int32_t kModePeakTens = 1015;
-
-// Soft key actions.
-inline constexpr int32_t kActionData = 1167;
-inline constexpr int32_t kActionUnits = 1168;
-inline constexpr int32_t kActionSave = 1169;
-inline constexpr int32_t kActionMode = 1170;
-inline constexpr int32_t kActionStats = 1171;
-inline constexpr int32_t kActionStartStop = 1172;
-inline constexpr int32_t kActionReturn = 1173;
+#include "firmware/menu/menu_ids.h"
 
 // Display fields of the main screen.
 inline constexpr int kFieldMain = 0;

@@ -6,6 +6,7 @@
 #include "firmware/measure/measure_state.h"
 #include "firmware/measure/transmit_line.h"
 #include "firmware/measure/units.h"
+#include "firmware/menu/menu_ids.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
@@ -57,8 +58,8 @@ struct UnitStep {
     int32_t unitId;
     bool metric;
 };
-constexpr UnitStep kUnitSteps[6] = {{1005, true}, {1003, false}, {1004, true},
-                                    {1006, false}, {1007, true}, {1008, true}};
+constexpr UnitStep kUnitSteps[6] = {{kUnitsKgf, true}, {kUnitsLbf, false}, {kUnitsN, true},
+                                    {kUnitsOzf, false}, {kUnitsGf, true}, {kUnitsUser, true}};
 
 }  // namespace
 

@@ -7,9 +7,17 @@
 // with its virtual clock (tests, automation) and the Qt window.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#if defined(__GNUC__)
+#define GZ_PRINTF(a, b) __attribute__((format(printf, a, b)))
+#else
+#define GZ_PRINTF(a, b)
+#endif
 
 namespace platform {
 
@@ -27,6 +35,9 @@ inline constexpr int32_t kDisplayWidth = 320;
 inline constexpr int32_t kDisplayHeight = 240;
 inline constexpr int32_t kFaceWidth = 1065;
 inline constexpr int32_t kFaceHeight = 961;
+// The force slider's travel; position 5 is zero force.
+inline constexpr int32_t kSliderMin = -13500;
+inline constexpr int32_t kSliderMax = 13500;
 // The picture control sits at this point of the window's client area; the
 // key areas are measured in client coordinates.
 inline constexpr int32_t kPictureClientX = 11;
@@ -48,7 +59,7 @@ public:
     // Mouse over the face picture, in the window's client coordinates.
     virtual ClientPoint CursorClientPos() = 0;
     virtual bool LeftButtonDown() = 0;
-    // Force slider position, -13500..13500.
+    // Force slider position, kSliderMin..kSliderMax.
     virtual int32_t SliderPosition() = 0;
 
     // The face picture the display is drawn on (picture pixels, 0xRRGGBB).
@@ -88,5 +99,10 @@ public:
 // The installed host; the firmware calls through it.
 Host& host();
 void SetHost(Host* h);
+
+// printf-style text, whole however long: the log lines of the firmware and
+// of the hosts are made with it.
+std::string FormatText(const char* format, ...) GZ_PRINTF(1, 2);
+std::string FormatTextV(const char* format, va_list args);
 
 }  // namespace platform

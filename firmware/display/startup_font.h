@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "firmware/firmware.h"
+
 inline constexpr const char* kStartupFontFileName = "font20_60p.bin";
 inline constexpr int32_t kStartupGlyphMax = 500;
 inline constexpr uint32_t kGlyphPoolSize = 40000;
@@ -25,9 +27,7 @@ struct StartupGlyph {
     uint16_t offset = 0;              // within the pool
 };
 
-// Reads "font20_60p.bin" from the working directory. A missing file is
-// logged and is no error; a damaged one is read as far as it makes sense,
-// with log lines saying where it stopped.
-void ReadCombinedFontToRam();
-// The same reading from bytes already in memory (the file's whole content).
+// ReadCombinedFontToRam (firmware.h) reads the file; this is the same
+// reading from bytes already in memory (the file's whole content), with log
+// lines saying where a damaged file stopped.
 void ReadCombinedFontBytes(const uint8_t* data, size_t size);

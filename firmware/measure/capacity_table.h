@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "firmware/firmware.h"
+
 inline constexpr int kCapacityRows = 8;
 inline constexpr int kCapacityColumns = 15;
 
@@ -41,4 +43,4 @@ inline constexpr int32_t kStartCellRow = 5;
 int CurrentCellRow();
 // The capacity: the newton column of the current row.
 float CapacityNewtons();
-float ResolutionNewtons();
+// ResolutionNewtons (firmware.h): the newton column's resolution.

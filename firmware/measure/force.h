@@ -3,23 +3,8 @@
 
 #include <cstdint>
 
-struct ForceReading {
-    float current = 0.0f;
-    float net = 0.0f;
-    float peakComp = 0.0f;
-    float peakTens = 0.0f;
-    float netPeakComp = 0.0f;
-    float netPeakTens = 0.0f;
-    float tareOffset = 0.0f;
-    float average = 0.0f;
-};
-
-struct StandTravel {
-    float distance = 0.0f;
-    float distanceRel = 0.0f;
-    float distanceAtPeakTens = 0.0f;
-    float distanceAtPeakComp = 0.0f;
-};
+#include "firmware/firmware.h"
+#include "firmware/measure/force_reading.h"
 
 // The slider's extremes before any sample: every count is beyond them.
 inline constexpr int32_t kNoHighestCount = -2147483647;
@@ -44,9 +29,6 @@ float CountsToNewtons(int32_t count);
 void ForceTick();
 // Tare; false (and nothing changed) beyond 10 % of the capacity.
 bool ZeroReading();
-// The force in newtons that slider position p gives with the current
-// counts-to-newtons factors.
-float SliderPositionNewtons(int32_t p);
 void ResetSliderExtremes();
 // Both raw peaks restart at f newtons and follow the force from there: the
 // slider's extremes, which the next ticks take the peaks from, are set to

@@ -65,6 +65,19 @@ float CountsToNewtons(int32_t count) {
 
 float SliderPositionNewtons(int32_t p) { return CountsToNewtons(SliderCount(p)); }
 
+int32_t SliderPositionForForce(float newtons) {
+    int32_t best = platform::kSliderMin;
+    float bestDistance = std::fabs(SliderPositionNewtons(best) - newtons);
+    for (int32_t p = platform::kSliderMin + 1; p <= platform::kSliderMax; ++p) {
+        const float d = std::fabs(SliderPositionNewtons(p) - newtons);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p;
+        }
+    }
+    return best;
+}
+
 void ForceTick() {
     ForceReading& r = g_measure.force;
     if (TestModeOff()) {

@@ -79,6 +79,8 @@ void StartupHardwareHook() {}
 void BluetoothSelectedHook() {}
 void ExportDelayHook(uint32_t) {}
 
+void CutSound() { g_runtime.sound_duration_ms.store(0); }
+
 int SoundThreadMain(SoundPorts& ports) {
     while (!ports.QuitRequested()) {
         ports.WaitRequest();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "firmware/firmware.h"
+
 uint32_t TickClockMs();
 int32_t BatteryCurrentMa();
 float BatteryPercent();
@@ -36,24 +38,4 @@ void SerialPortHook(int32_t baudIndex);
 void StartupHardwareHook();
 void BluetoothSelectedHook();
 void ExportDelayHook(uint32_t ms);
-
-// The sound request: the event that wakes the sound thread, and the tone.
-inline constexpr const char* kSoundEventName = "VNT_SOUND_EVENT";
-inline constexpr const char* kToneFileName = "GzmTone.wav";
-
-// What the sound thread needs from its host: the request event, the player,
-// a millisecond clock and a 1 ms sleep, and the quit flag.
-class SoundPorts {
-public:
-    virtual ~SoundPorts() = default;
-    virtual void WaitRequest() = 0;  // blocks until the event is signalled
-    virtual void PlayLooping(const char* file) = 0;
-    virtual void Stop() = 0;
-    virtual uint32_t NowMs() = 0;
-    virtual void Sleep1Ms() = 0;
-    virtual bool QuitRequested() = 0;
-};
-
-// The sound thread's body; returns 1 when quit was requested.
-int SoundThreadMain(SoundPorts& ports);
 

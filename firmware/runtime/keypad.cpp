@@ -116,6 +116,19 @@ uint8_t PowerCapableKey(const PowerKey& key, bool down, uint32_t now) {
 
 }  // namespace
 
+platform::ClientPoint KeyCentre(int key) {
+    if (key < 0 || key >= kKeyCount) return {-1, -1};
+    const KeyRegion& r = kKeyRegions[key];
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+int KeyAt(platform::ClientPoint p) {
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (Inside(kKeyRegions[key], p)) return key;
+    }
+    return -1;
+}
+
 uint8_t ScanKeys() {
     uint8_t port = 0xFF;
     platform::Host& h = platform::host();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "firmware/firmware.h"
+
 enum KeyCode : uint8_t {
     LeftPressed = 0,
     RightPressed = 1,
@@ -24,8 +26,6 @@ struct KeyRegion {
     int32_t width;
     int32_t height;
 };
-
-enum KeyIndex { kKeyLeft = 0, kKeyMiddle = 1, kKeyRight = 2, kKeyBottom = 3 };
 
 // Indexed by port bit: left, middle, right, bottom (client coordinates).
 extern const KeyRegion kKeyRegions[4];

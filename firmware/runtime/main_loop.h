@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "firmware/firmware.h"
 #include "firmware/menu/menu_ids.h"
 #include "firmware/runtime/settings.h"
 
@@ -22,6 +23,7 @@ inline constexpr uint32_t kStandKeepAlive = 1032;
 struct ScreenEntry {
     void (*key)(uint8_t keyCode);
     void (*periodic)();  // null: no periodic work
+    bool operator==(const ScreenEntry&) const = default;
 };
 
 // The main screen's periodic work: the average step in AVERAGE mode, then
@@ -31,6 +33,3 @@ void MainScreenPeriodic();
 void DeviceTimerTick();
 void MainTick();
 void PowerOn();
-
-// Puts the whole firmware back to its program-start state (tests).
-void ResetFirmware();

@@ -54,11 +54,15 @@ std::string Utf16ToUtf8(const char16_t* text, size_t capacity) {
     return gzlog::ToUtf8(std::u16string_view(text, length));
 }
 
-std::string ExecutableDir() {
+std::string ExecutablePath() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
-    return exe.parent_path().string();
+    return ec ? std::string() : exe.string();
+}
+
+std::string ExecutableDir() {
+    const std::string path = ExecutablePath();
+    return path.empty() ? std::string(".") : std::filesystem::path(path).parent_path().string();
 }
 
 std::string FindProgramFile(const std::string& programDir, const char* name) {

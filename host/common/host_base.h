@@ -87,7 +87,9 @@ std::vector<uint32_t> LoadFacePicture(const HostOptions& options);
 // UTF-16 text up to its first 0 or its capacity, as UTF-8.
 std::string Utf16ToUtf8(const char16_t* text, size_t capacity = SIZE_MAX);
 
-// Directory of the running executable.
+// The running executable's path, empty when it cannot be found, and its
+// directory ("." then).
+std::string ExecutablePath();
 std::string ExecutableDir();
 
 // Finds a program file: beside the executable, in the installed data

@@ -1,13 +1,10 @@
-// Start-up and close-down steps of the window that the headless host runs
-// as well: the optional font file and the host configuration file.
+// The host configuration file at the start and the close of both hosts.
 #pragma once
 
 #include <string>
 
 namespace gzhost {
 
-// Reads the optional startup font file.
-void ReadProgramFonts();
 // Finds, reads and writes back the host configuration file.
 void StartHostConfig(const std::string& programDir);
 // Writes the host configuration file (closing the window).

@@ -6,8 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/firmware.h"
 #include "host/common/png_io.h"
 #include "host/common/state_json.h"
 #include "platform/platform.h"
@@ -68,7 +67,10 @@ std::string CheckArgs(const ScenarioCommand& c) {
         if (!ParseInt(a[0], -100000, 100000, n) || !ParseInt(a[1], -100000, 100000, n)) return "bad point";
         if (a.size() == 3 && a[2] != "down" && a[2] != "up") return "expected 'down' or 'up'";
     }
-    if (c.verb == "slider" && !ParseInt(a[0], -13500, 13500, n)) return "slider position must be -13500..13500";
+    if (c.verb == "slider" && !ParseInt(a[0], platform::kSliderMin, platform::kSliderMax, n)) {
+        return "slider position must be " + std::to_string(platform::kSliderMin) + ".." +
+               std::to_string(platform::kSliderMax);
+    }
     if (c.verb == "cell" && !ParseInt(a[0], 0, 7, n)) return "capacity row must be 0..7";
     if (c.verb == "model" && a[0] != "GZA" && a[0] != "GZB") return "model must be GZA or GZB";
     if (c.verb == "force" && !ParseFloat(a[0], f)) return "bad force '" + a[0] + "'";
@@ -164,22 +166,18 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
         result.status = 1;
         result.message = name + ":" + std::to_string(c.line) + ": " + why;
     };
-    const auto keyCentre = [](const std::string& key) {
-        const KeyRegion& r = kKeyRegions[KeyIndexOf(key)];
-        return platform::ClientPoint{r.x + r.width / 2, r.y + r.height / 2};
-    };
 
     for (const ScenarioCommand& c : commands) {
         const auto& a = c.args;
         if (c.verb == "wait") {
             target.WaitMs(static_cast<uint32_t>(std::stol(a[0])));
         } else if (c.verb == "press") {
-            const auto p = keyCentre(a[0]);
+            const auto p = KeyCentre(KeyIndexOf(a[0]));
             target.SetMouse(p.x, p.y, true);
         } else if (c.verb == "release") {
             target.SetMouse(INT32_MIN, INT32_MIN, false);
         } else if (c.verb == "click" || c.verb == "hold") {
-            const auto p = keyCentre(a[0]);
+            const auto p = KeyCentre(KeyIndexOf(a[0]));
             target.SetMouse(p.x, p.y, true);
             target.WaitMs(c.verb == "click" ? 100u : static_cast<uint32_t>(std::stol(a[1])));
             target.SetMouse(INT32_MIN, INT32_MIN, false);
@@ -193,9 +191,9 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
         } else if (c.verb == "force") {
             target.SetSlider(SliderPositionForForce(std::stof(a[0])));
         } else if (c.verb == "cell") {
-            target.SelectCell(std::stoi(a[0]));
+            target.ChooseCapacity(std::stoi(a[0]));
         } else if (c.verb == "model") {
-            target.SelectModel(a[0] == "GZA" ? 0 : 1);
+            target.ChooseModel(a[0] == "GZA" ? 0 : 1);
         } else if (c.verb == "lcd" || c.verb == "shot") {
             const bool lcd = c.verb == "lcd";
             const std::string path = Resolve(baseDir, a[0]);

@@ -18,8 +18,8 @@ public:
     virtual bool WaitForLine(const std::string& text, uint32_t ms) = 0;
     virtual void SetMouse(int32_t x, int32_t y, std::optional<bool> down) = 0;
     virtual void SetSlider(int32_t position) = 0;
-    virtual void SelectCell(int row) = 0;
-    virtual void SelectModel(int row) = 0;
+    virtual void ChooseCapacity(int row) = 0;
+    virtual void ChooseModel(int row) = 0;
     // 320 x 240 as shown (after any flip) and the whole face, 0xRRGGBB.
     virtual std::vector<uint32_t> Display() = 0;
     virtual std::vector<uint32_t> Face() = 0;
@@ -51,8 +51,5 @@ struct RunResult {
 // are taken relative to baseDir when not absolute.
 RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::string& name,
                       ScenarioTarget& target, std::ostream& out, const std::string& baseDir = "");
-
-// Slider position whose force in the current capacity row is nearest f.
-int32_t SliderPositionForForce(float newtons);
 
 }  // namespace gzhost

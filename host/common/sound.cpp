@@ -7,9 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "firmware/runtime/device_services.h"
-#include "firmware/runtime/log.h"
-#include "firmware/runtime/runtime_state.h"
+#include "firmware/firmware.h"
 #include "host/common/host_base.h"
 #include "host/common/named_events.h"
 #include "platform/platform.h"
@@ -113,7 +111,7 @@ void StartSoundThread(const std::string& programDir, bool silent) {
         if (g_player.Open(wav.empty() ? std::string(kToneFileName) : wav)) {
             player = &g_player;
         } else {
-            LogText(("sound: " + g_player.Error()).c_str());
+            platform::host().LogWrite(("sound: " + g_player.Error()).c_str());
         }
     }
     g_thread = std::thread([player] {
@@ -125,7 +123,7 @@ void StartSoundThread(const std::string& programDir, bool silent) {
 void StopSoundThread() {
     if (!g_thread.joinable()) return;
     quit_requested = true;
-    g_runtime.sound_duration_ms.store(0);  // cut a sound that is playing
+    CutSound();
     SignalNamedEvent(kSoundEventName);
     g_thread.join();
     g_player.Close();

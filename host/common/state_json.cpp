@@ -2,14 +2,8 @@
 
 #include <string>
 
-#include "firmware/measure/capacity_table.h"
-#include "firmware/measure/force.h"
-#include "firmware/measure/measure_state.h"
-#include "firmware/runtime/main_loop.h"
-#include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/settings.h"
+#include "firmware/firmware.h"
 #include "host/common/host_base.h"
-#include "host/common/state_extra.h"
 
 namespace gzhost {
 
@@ -23,8 +17,7 @@ Json MemoryRecordJson(const MemoryRecord& r) {
     return j;
 }
 
-Json SettingsJson() {
-    const SettingsRecord& s = g_runtime.settings;
+Json SettingsJson(const SettingsRecord& s) {
     Json j = Json::Object();
 #define GZ_INT(f) j.Set(#f, Json::Int(s.f))
 #define GZ_FLOAT(f) j.Set(#f, Json::Float(s.f))
@@ -97,48 +90,77 @@ Json SettingsJson() {
     return j;
 }
 
+Json ForceJson(const ForceReading& f) {
+    Json j = Json::Object();
+    j.Set("current", Json::Float(f.current));
+    j.Set("net", Json::Float(f.net));
+    j.Set("peakComp", Json::Float(f.peakComp));
+    j.Set("peakTens", Json::Float(f.peakTens));
+    j.Set("netPeakComp", Json::Float(f.netPeakComp));
+    j.Set("netPeakTens", Json::Float(f.netPeakTens));
+    j.Set("tareOffset", Json::Float(f.tareOffset));
+    j.Set("average", Json::Float(f.average));
+    return j;
+}
+
 }  // namespace
 
 Json BuildState(uint32_t timeMs) {
+    const FirmwareSnapshot s = TakeSnapshot();
     Json j = Json::Object();
     j.Set("time_ms", Json::Int(timeMs));
-    j.Set("screen", Json::Int(g_runtime.ScreenState));
-    j.Set("device_off", Json::Int(g_runtime.device_off));
-    j.Set("model", Json::Int(g_runtime.model));
-    j.Set("g_cell_id", Json::Int(g_measure.g_cell_id));
-    j.Set("g_unit", Json::Int(g_measure.g_unit));
-    j.Set("menu_open", Json::Int(g_runtime.menu_open));
-    j.Set("modal_screen_open", Json::Int(g_runtime.modal_screen_open));
-    j.Set("display_flip_active", Json::Int(g_runtime.display_flip_active));
-
-    Json force = Json::Object();
-    force.Set("current", Json::Float(g_measure.force.current));
-    force.Set("net", Json::Float(g_measure.force.net));
-    force.Set("peakComp", Json::Float(g_measure.force.peakComp));
-    force.Set("peakTens", Json::Float(g_measure.force.peakTens));
-    force.Set("netPeakComp", Json::Float(g_measure.force.netPeakComp));
-    force.Set("netPeakTens", Json::Float(g_measure.force.netPeakTens));
-    force.Set("tareOffset", Json::Float(g_measure.force.tareOffset));
-    force.Set("average", Json::Float(g_measure.force.average));
-    j.Set("force", force);
+    j.Set("screen", Json::Int(s.ScreenState));
+    j.Set("device_off", Json::Int(s.device_off));
+    j.Set("model", Json::Int(s.model));
+    j.Set("g_cell_id", Json::Int(s.g_cell_id));
+    j.Set("g_unit", Json::Int(s.g_unit));
+    j.Set("menu_open", Json::Int(s.menu_open));
+    j.Set("modal_screen_open", Json::Int(s.modal_screen_open));
+    j.Set("display_flip_active", Json::Int(s.display_flip_active));
+    j.Set("force", ForceJson(s.force));
 
     Json travel = Json::Object();
-    travel.Set("distance", Json::Float(g_measure.travel.distance));
-    travel.Set("distanceRel", Json::Float(g_measure.travel.distanceRel));
+    travel.Set("distance", Json::Float(s.travel.distance));
+    travel.Set("distanceRel", Json::Float(s.travel.distanceRel));
     j.Set("travel", travel);
 
-    j.Set("last_test_result", MemoryRecordJson(g_runtime.last_test_result));
-    j.Set("overloadCount", Json::Int(g_measure.overloadCount));
-    j.Set("overloadActive", Json::Int(g_measure.overloadActive));
-    j.Set("settings", SettingsJson());
+    j.Set("last_test_result", MemoryRecordJson(s.last_test_result));
+    j.Set("overloadCount", Json::Int(s.overloadCount));
+    j.Set("overloadActive", Json::Int(s.overloadActive));
+    j.Set("settings", SettingsJson(s.settings));
 
     Json memory = Json::Array();
-    const int count = MemoryCountInUse();
-    for (int i = 0; i < count; ++i) memory.Push(MemoryRecordJson(g_runtime.memory[i]));
+    for (int i = 0; i < s.memoryCount; ++i) memory.Push(MemoryRecordJson(s.memory[i]));
     j.Set("memory", memory);
 
-    // Screens add their own state (menu, average mode, tests).
-    AddScreenState(j);
+    Json menu = Json::Object();
+    menu.Set("currentMenu", Json::Int(s.currentMenu));
+    menu.Set("highlightId", Json::Int(s.highlightId));
+    menu.Set("passwordLocked", Json::Int(s.passwordLocked ? 1 : 0));
+    j.Set("menu", menu);
+
+    j.Set("average_state", Json::Int(s.AverageState));
+    Json average = Json::Object();
+    average.Set("phaseEndMs", Json::Int(s.phaseEndMs));
+    average.Set("averageStartMs", Json::Int(s.averageStartMs));
+    average.Set("averageCount", Json::Int(s.averageCount));
+    average.Set("shortfallOccurred", Json::Bool(s.shortfallOccurred));
+    average.Set("shortfallElapsedMs", Json::Int(s.shortfallElapsedMs));
+    average.Set("cofStatic", Json::Float(s.cofStatic));
+    average.Set("cofKinetic", Json::Float(s.cofKinetic));
+    j.Set("average", average);
+
+    Json mainScreen = Json::Object();
+    mainScreen.Set("PeakPanelLayout", Json::Int(s.PeakPanelLayout));
+    mainScreen.Set("toleranceInBand", Json::Bool(s.toleranceInBand));
+    mainScreen.Set("blinkActive", Json::Bool(s.blinkActive));
+    mainScreen.Set("tensionMarkerX", Json::Int(s.tensionMarkerX));
+    mainScreen.Set("compressionMarkerX", Json::Int(s.compressionMarkerX));
+    j.Set("main_screen", mainScreen);
+
+    // The stand's test state is built with the stand link; until then it
+    // reads as its program-start value.
+    j.Set("test_state", Json::Int(0));
     return j;
 }
 

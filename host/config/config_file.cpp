@@ -8,9 +8,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "firmware/measure/capacity_table.h"
-#include "firmware/measure/measure_state.h"
-#include "firmware/runtime/log.h"
+#include "firmware/firmware.h"
+#include "host/common/host_base.h"
 #include "host/common/host_config.h"
 #include "host/config/ini_file.h"
 #include "platform/platform.h"
@@ -27,11 +26,7 @@ namespace {
 
 constexpr int kUnitColumns = 6;
 
-std::string ProgramPath() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.string();
-}
+void LogLine(const std::string& text) { platform::host().LogWrite(text.c_str()); }
 
 // Tries it: permission bits alone do not tell about read-only file systems,
 // and they do not hold back root.
@@ -67,7 +62,7 @@ void ReadInt(const IniText& ini, const char* section, const char* key, T& variab
     }
     const auto value = ParseProfileInt(*text);
     if (!value || *value < min || *value > max) {
-        LogPrintf("%s/%s: ignored '%s'\n", section, key, text->c_str());
+        LogLine(platform::FormatText("%s/%s: ignored '%s'\n", section, key, text->c_str()));
         return;
     }
     variable = static_cast<T>(*value);
@@ -80,12 +75,12 @@ void ReadFloat(const IniText& ini, const char* key, const char* fallback, float&
 
 // A failed write would otherwise go unnoticed: log line and error stream.
 void Complain(const std::string& message) {
-    LogText((message + "\n").c_str());
+    LogLine(message + "\n");
     platform::host().ErrorLine(message.c_str());
 }
 
 void LogValue(const char* label, float value) {
-    LogText((std::string(label) + "," + FormatGeneral(value) + "\n").c_str());
+    LogLine(std::string(label) + "," + FormatGeneral(value) + "\n");
 }
 
 }  // namespace
@@ -105,7 +100,7 @@ std::string UserConfigDir() {
     return {};
 }
 
-void FindConfigFile() { FindConfigFile(ProgramPath()); }
+void FindConfigFile() { FindConfigFile(ExecutablePath()); }
 
 void FindConfigFile(const std::string& programPath) {
     if (!config_path.empty()) return;
@@ -118,16 +113,18 @@ void FindConfigFile(const std::string& programPath) {
     std::error_code ec;
     std::filesystem::create_directories(userDir, ec);
     if (ec || !DirectoryWritable(userDir)) {
-        LogPrintf("config: cannot use %s: %s\n", userDir.c_str(), ec ? ec.message().c_str() : "not writable");
+        LogLine("config: cannot use " + userDir + ": " + (ec ? ec.message() : std::string("not writable")) + "\n");
         return;
     }
-    LogPrintf("config: %s is not writable, using %s\n", dir.c_str(), userDir.c_str());
+    LogLine("config: " + dir + " is not writable, using " + userDir + "\n");
     config_path = userDir + "/" + FileNameOf(config_path);
 }
 
 void ReadConfig() {
     const IniText ini(ReadTextFile(config_path).value_or(std::string()));
-    ReadInt(ini, "Config", "Unit", g_measure.g_unit, 0, 0, kUnitColumns - 1);
+    int unit = TakeSnapshot().g_unit;
+    ReadInt(ini, "Config", "Unit", unit, 0, 0, kUnitColumns - 1);
+    SelectUnitColumn(unit);
     ReadFloat(ini, "FullScaleMvPerVolt", "1.98176", g_force_fs_mvpv);
     LogValue("g_force_fs_mvpv", g_force_fs_mvpv);
     ReadFloat(ini, "ZeroMvPerVolt", "0.00", g_force_zero_mvpv);
@@ -147,7 +144,7 @@ bool WriteConfig() {
         return false;
     }
     IniText ini(existing.value_or(std::string()));
-    ini.Set("Config", "Unit", std::to_string(g_measure.g_unit));
+    ini.Set("Config", "Unit", std::to_string(TakeSnapshot().g_unit));
     ini.Set("Cell", "ForceFullScaleNominal", FormatProfileFloat(g_force_fs_nominal));
     ini.Set("Cell", "NominalUnit", std::to_string(nominal_unit));
     ini.Set("Cell", "FullScaleMvPerVolt", FormatProfileFloat(g_force_fs_mvpv));

@@ -1,7 +1,8 @@
 #include "host/headless/headless_host.h"
 
-#include "firmware/display/lcd.h"
-#include "firmware/runtime/main_loop.h"
+#include <algorithm>
+
+#include "firmware/firmware.h"
 #include "host/common/controls.h"
 
 namespace gzhost {
@@ -9,13 +10,10 @@ namespace gzhost {
 HeadlessHost::HeadlessHost(const HostOptions& options) : HostBase(options), slider_(kSliderStart) {}
 
 void HeadlessHost::SetSlider(int32_t p) {
-    slider_ = p < kSliderMin ? kSliderMin : (p > kSliderMax ? kSliderMax : p);
+    slider_ = std::clamp(p, platform::kSliderMin, platform::kSliderMax);
 }
 
-void HeadlessHost::RunTimerTick() {
-    CheckDisplayLost();
-    DeviceTimerTick();
-}
+void HeadlessHost::RunTimerTick() { FirmwareTimerTick(); }
 
 bool HeadlessHost::RunTicksUntil(uint32_t ms, const std::function<bool()>& done) {
     const uint32_t target = now_ + ms;

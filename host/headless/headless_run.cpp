@@ -5,8 +5,9 @@
 #include <iostream>
 #include <thread>
 
-#include "host/common/controls.h"
+#include "firmware/firmware.h"
 #include "host/common/host_config.h"
+#include "host/common/host_startup.h"
 #include "host/common/scenario.h"
 #include "host/common/sound.h"
 #include "host/headless/headless_host.h"
@@ -50,8 +51,8 @@ public:
         if (down) host_.SetButton(*down);
     }
     void SetSlider(int32_t position) override { host_.SetSlider(position); }
-    void SelectCell(int row) override { OnCapacitySelected(row); }
-    void SelectModel(int row) override { OnModelSelected(row); }
+    void ChooseCapacity(int row) override { SelectCapacityRow(row); }
+    void ChooseModel(int row) override { SelectModel(row); }
     std::vector<uint32_t> Display() override { return host_.DisplayPixels(); }
     std::vector<uint32_t> Face() override { return host_.Face(); }
     uint32_t NowMs() override { return host_.TickCountMs(); }
@@ -90,10 +91,7 @@ int RunHeadless(const AppOptions& options) {
     HeadlessHost host(options.host);
     platform::SetHost(&host);
     StartSoundThread(host.Options().programDir, !options.realtime);
-    ReadProgramFonts();
-    OnCapacitySelected(kCapacityStartRow);
-    OnModelSelected(0);
-    StartHostConfig(options.host.programDir);
+    StartHost(host.Options().programDir, StartupSteps{});
 
     HeadlessTarget target(host, options.realtime);
     RunResult result = RunScenario(commands, name, target, std::cout, "");

@@ -2,13 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string_view>
 
 #include "host/log/log_objects.h"
 #include "host/log/log_text.h"
 #include "host/log/viewer_socket.h"
+#include "platform/platform.h"
 
 namespace gzlog {
 
@@ -125,20 +125,9 @@ LogChannel& LogChannel::Printf(const char* format, ...) {
     if (format == nullptr) return *this;
     va_list args;
     va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length >= 0) {
-        const size_t size = static_cast<size_t>(length) + 1;
-        if (char* text = static_cast<char*>(std::malloc(size))) {
-            std::vsnprintf(text, size, format, args);
-            Write(text);
-            std::free(text);
-        }
-    }
+    const std::string text = platform::FormatTextV(format, args);
     va_end(args);
-    return *this;
+    return Write(text.c_str());
 }
 
 void LogChannel::SetRuntimeDir(const std::string& dir) {

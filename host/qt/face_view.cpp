@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "firmware/runtime/keypad.h"
+#include "firmware/firmware.h"
 #include "host/qt/window_host.h"
 
 namespace gzhost {
@@ -17,12 +17,7 @@ namespace {
 constexpr int kFaceW = platform::kFaceWidth;
 constexpr int kFaceH = platform::kFaceHeight;
 
-bool OverKey(platform::ClientPoint p) {
-    for (const KeyRegion& r : kKeyRegions) {
-        if (r.x <= p.x && p.x <= r.x + r.width && r.y <= p.y && p.y <= r.y + r.height) return true;
-    }
-    return false;
-}
+bool OverKey(platform::ClientPoint p) { return KeyAt(p) >= 0; }
 
 }  // namespace
 

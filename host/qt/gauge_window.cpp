@@ -21,14 +21,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "firmware/display/lcd.h"
-#include "firmware/measure/capacity_table.h"
-#include "firmware/measure/force.h"
-#include "firmware/runtime/keypad.h"
-#include "firmware/runtime/log.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/firmware.h"
 #include "host/common/controls.h"
 #include "host/common/host_config.h"
+#include "host/common/host_startup.h"
 #include "host/common/png_io.h"
 #include "host/qt/face_view.h"
 #include "host/qt/window_host.h"
@@ -83,9 +79,14 @@ QString ShortcutHelp() {
 }
 
 GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent) : QMainWindow(parent), host_(host) {
-    ReadProgramFonts();
-    LogText("case WM_INITDIALOG:\n");
+    StartupSteps steps;
+    steps.showControls = [this] { BuildWindow(); };
+    steps.startTimer = [this] { StartTimer(); };
+    StartHost(host_.Options().programDir, steps);
+    qApp->installEventFilter(this);
+}
 
+void GaugeWindow::BuildWindow() {
     setWindowTitle(tr("gzsim \u2013 force gauge simulator"));
     InitWindowResources();
     setWindowIcon(QIcon(QStringLiteral(":/gzsim/gzsim.svg")));
@@ -111,7 +112,7 @@ GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent) : QMainWindow(parent
     help->setToolTip(ShortcutHelp());
     statusBar()->addPermanentWidget(help, 1);
 
-    slider_->setRange(kSliderMin, kSliderMax);
+    slider_->setRange(platform::kSliderMin, platform::kSliderMax);
     slider_->setValue(kSliderStart);
     slider_->setPageStep(kSliderPage);
     host_.SetSlider(slider_->value());
@@ -120,9 +121,11 @@ GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent) : QMainWindow(parent
     capacityList_->setCurrentIndex(kCapacityStartRow);
     modelList_->addItem(QStringLiteral("GZA"));
     modelList_->addItem(QStringLiteral("GZB"));
-    modelList_->setCurrentIndex(0);
+    modelList_->setCurrentIndex(kModelStartRow);
     ShowForce();
+}
 
+void GaugeWindow::StartTimer() {
     createdMs_ = QDateTime::currentMSecsSinceEpoch();
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -131,10 +134,6 @@ GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent) : QMainWindow(parent
         if (!waitForPaint) RunTimerTick();
     });
     timer_.start(kTimerMs);
-
-    StartHostConfig(host_.Options().programDir);
-
-    qApp->installEventFilter(this);
 }
 
 GaugeWindow::~GaugeWindow() {
@@ -218,8 +217,7 @@ void GaugeWindow::RunTimerTick() {
     // must not start another tick inside this one.
     if (inTick_ || closed_) return;
     inTick_ = true;
-    CheckDisplayLost();
-    DeviceTimerTick();
+    FirmwareTimerTick();
     inTick_ = false;
     ShowForce();
     view_->FlushChanges();
@@ -236,15 +234,15 @@ void GaugeWindow::SetTicking(bool on) {
 void GaugeWindow::ChooseCapacity(int row) {
     if (row < 0 || row >= capacityList_->count()) return;
     capacityList_->setCurrentIndex(row);
-    OnCapacitySelected(row);
-    slider_->setMaximum(kSliderMax);
+    SelectCapacityRow(row);
+    slider_->setMaximum(platform::kSliderMax);
     ShowForce();
 }
 
 void GaugeWindow::ChooseModel(int row) {
     if (row < 0 || row >= modelList_->count()) return;
     modelList_->setCurrentIndex(row);
-    OnModelSelected(row);
+    SelectModel(row);
 }
 
 void GaugeWindow::SetSliderPosition(int position) { slider_->setValue(position); }

@@ -55,6 +55,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The start's steps that only the window has (host_startup.h).
+    void BuildWindow();
+    void StartTimer();
     void BuildMenus();
     QWidget* BuildControls();
     void ShowForce();

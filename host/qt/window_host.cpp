@@ -4,7 +4,9 @@
 
 #include <thread>
 
-#include "firmware/runtime/keypad.h"
+#include <algorithm>
+
+#include "firmware/firmware.h"
 #include "host/common/controls.h"
 #include "host/qt/face_view.h"
 
@@ -28,10 +30,7 @@ void WindowHost::Present() {
 }
 
 platform::ClientPoint WindowHost::CursorClientPos() {
-    if (keyboardKey_ >= 0) {
-        const KeyRegion& r = kKeyRegions[keyboardKey_];
-        return {r.x + r.width / 2, r.y + r.height / 2};
-    }
+    if (keyboardKey_ >= 0) return KeyCentre(keyboardKey_);
     return mouse_;
 }
 
@@ -56,10 +55,10 @@ void WindowHost::SetMousePosition(platform::ClientPoint p) { mouse_ = p; }
 
 void WindowHost::SetMouseButton(bool down) { mouseDown_ = down; }
 
-void WindowHost::SetKeyboardKey(int keyIndex) { keyboardKey_ = (keyIndex >= 0 && keyIndex < 4) ? keyIndex : -1; }
+void WindowHost::SetKeyboardKey(int keyIndex) { keyboardKey_ = (keyIndex >= 0 && keyIndex < kKeyCount) ? keyIndex : -1; }
 
 void WindowHost::SetSlider(int32_t position) {
-    slider_ = position < kSliderMin ? kSliderMin : (position > kSliderMax ? kSliderMax : position);
+    slider_ = std::clamp(position, platform::kSliderMin, platform::kSliderMax);
 }
 
 void WindowHost::FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -44,9 +44,9 @@ void WindowTarget::SetMouse(int32_t x, int32_t y, std::optional<bool> down) {
 
 void WindowTarget::SetSlider(int32_t position) { window_.SetSliderPosition(position); }
 
-void WindowTarget::SelectCell(int row) { window_.ChooseCapacity(row); }
+void WindowTarget::ChooseCapacity(int row) { window_.ChooseCapacity(row); }
 
-void WindowTarget::SelectModel(int row) { window_.ChooseModel(row); }
+void WindowTarget::ChooseModel(int row) { window_.ChooseModel(row); }
 
 std::vector<uint32_t> WindowTarget::Display() { return host_.DisplayPixels(); }
 

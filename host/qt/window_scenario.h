@@ -24,8 +24,8 @@ public:
     bool WaitForLine(const std::string& text, uint32_t ms) override;
     void SetMouse(int32_t x, int32_t y, std::optional<bool> down) override;
     void SetSlider(int32_t position) override;
-    void SelectCell(int row) override;
-    void SelectModel(int row) override;
+    void ChooseCapacity(int row) override;
+    void ChooseModel(int row) override;
     std::vector<uint32_t> Display() override;
     std::vector<uint32_t> Face() override;
     uint32_t NowMs() override;

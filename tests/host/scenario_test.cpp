@@ -65,8 +65,8 @@ public:
         if (down) log += *down ? "down\n" : "up\n";
     }
     void SetSlider(int32_t p) override { log += "slider " + std::to_string(p) + "\n"; }
-    void SelectCell(int row) override { log += "cell " + std::to_string(row) + "\n"; }
-    void SelectModel(int row) override { log += "model " + std::to_string(row) + "\n"; }
+    void ChooseCapacity(int row) override { log += "cell " + std::to_string(row) + "\n"; }
+    void ChooseModel(int row) override { log += "model " + std::to_string(row) + "\n"; }
     std::vector<uint32_t> Display() override { return std::vector<uint32_t>(320 * 240, 0xFFFFFF); }
     std::vector<uint32_t> Face() override { return std::vector<uint32_t>(1065 * 961, 0); }
     uint32_t NowMs() override { return now; }

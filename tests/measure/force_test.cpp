@@ -49,14 +49,6 @@ protected:
         host->SetSlider(p);
         ForceTick();
     }
-    // The slider position whose force is nearest f in the current row.
-    static int32_t PositionFor(float f) {
-        int32_t best = 5;
-        for (int32_t p = -13500; p <= 13500; ++p) {
-            if (std::fabs(SliderPositionNewtons(p) - f) < std::fabs(SliderPositionNewtons(best) - f)) best = p;
-        }
-        return best;
-    }
 };
 
 TEST_F(ForceTest, CountsUseTheFactorOfTheirSign) {
@@ -107,9 +99,9 @@ TEST_F(ForceTest, OverloadEntersAbove110PercentAndLeavesBelow75) {
     EXPECT_EQ(g_measure.overloadCount, 1u);
     TickAt(13400);  // still beyond: counted once only
     EXPECT_EQ(g_measure.overloadCount, 1u);
-    TickAt(PositionFor(400.0f));
+    TickAt(SliderPositionForForce(400.0f));
     EXPECT_EQ(g_measure.overloadActive, 1) << "between 75 % and 110 % the state holds";
-    TickAt(PositionFor(370.0f));
+    TickAt(SliderPositionForForce(370.0f));
     EXPECT_EQ(g_measure.overloadActive, 0);
     TickAt(-13500);  // compression counts as well
     EXPECT_EQ(g_measure.overloadActive, 1);
@@ -118,37 +110,37 @@ TEST_F(ForceTest, OverloadEntersAbove110PercentAndLeavesBelow75) {
 
 TEST_F(ForceTest, ZeroWithinTenPercentTaresAndRestartsPeaks) {
     TickAt(5000);
-    TickAt(PositionFor(49.0f));
+    TickAt(SliderPositionForForce(49.0f));
     const float current = g_measure.force.current;
     ASSERT_NEAR(current, 49.0f, 0.03f);  // one slider step is about 0.04 N
     ASSERT_TRUE(ZeroReading());
     EXPECT_EQ(g_measure.force.tareOffset, -current);
-    TickAt(PositionFor(49.0f));
+    TickAt(SliderPositionForForce(49.0f));
     EXPECT_EQ(g_measure.force.net, 0.0f);
     EXPECT_EQ(g_measure.force.peakTens, current) << "peaks restart from the next tick's force";
     EXPECT_EQ(g_measure.force.peakComp, current);
 }
 
 TEST_F(ForceTest, ZeroBeyondTenPercentIsRefused) {
-    TickAt(PositionFor(51.0f));
+    TickAt(SliderPositionForForce(51.0f));
     g_measure.force.tareOffset = 1.5f;
     const int32_t highest = g_measure.slider_highest;
     EXPECT_FALSE(ZeroReading());
     EXPECT_EQ(g_measure.force.tareOffset, 1.5f);
     EXPECT_EQ(g_measure.slider_highest, highest);
-    TickAt(PositionFor(-51.0f));
+    TickAt(SliderPositionForForce(-51.0f));
     EXPECT_FALSE(ZeroReading());
 }
 
 TEST_F(ForceTest, PeaksRestartAtAForceAndFollowFromThere) {
     for (float start : {20.0f, -7.5f, 0.0f}) {
-        TickAt(PositionFor(-40.0f));
-        TickAt(PositionFor(45.0f));
+        TickAt(SliderPositionForForce(-40.0f));
+        TickAt(SliderPositionForForce(45.0f));
         RestartPeaksAt(start);
-        TickAt(PositionFor(start + 3.0f));
+        TickAt(SliderPositionForForce(start + 3.0f));
         EXPECT_NEAR(g_measure.force.peakComp, start, 0.004f);
         EXPECT_NEAR(g_measure.force.peakTens, start + 3.0f, 0.05f);
-        TickAt(PositionFor(start - 2.0f));
+        TickAt(SliderPositionForForce(start - 2.0f));
         EXPECT_NEAR(g_measure.force.peakComp, start - 2.0f, 0.05f);
     }
 }

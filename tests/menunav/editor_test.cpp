@@ -94,8 +94,8 @@ TEST_F(EditorTest, AnIntegerFieldHandsBackItsRoundedValue) {
 TEST_F(EditorTest, HeldKeyAcceleratesAtTheListedTimes) {
     Run(50);  // power-on
     StartNumber(0.0f, 0.0f, 9999.0f, 0.1f);
-    const KeyRegion& up = kKeyRegions[kKeyMiddle];
-    host->SetCursor(up.x + up.width / 2, up.y + up.height / 2);
+    const platform::ClientPoint centre = KeyCentre(kKeyMiddle);
+    host->SetCursor(centre.x, centre.y);
     host->SetButton(true);
     Run(50);
     const uint32_t pressMs = g_menu.editor.keyDownMs;

@@ -25,8 +25,8 @@ protected:
     }
     // Holds the key down for ms, then lets it go.
     void Press(int key, uint32_t ms) {
-        const KeyRegion& r = kKeyRegions[key];
-        host->SetCursor(r.x + r.width / 2, r.y + r.height / 2);
+        const platform::ClientPoint centre = KeyCentre(key);
+        host->SetCursor(centre.x, centre.y);
         host->SetButton(true);
         Run(ms);
         host->SetButton(false);

@@ -34,8 +34,8 @@ void ChooseInPopup(QComboBox* list, int row) {
 
 TEST_F(WindowTest, StartsWithTheControlsInTheirFirstState) {
     QSlider* slider = window->Slider();
-    EXPECT_EQ(slider->minimum(), gzhost::kSliderMin);
-    EXPECT_EQ(slider->maximum(), gzhost::kSliderMax);
+    EXPECT_EQ(slider->minimum(), platform::kSliderMin);
+    EXPECT_EQ(slider->maximum(), platform::kSliderMax);
     EXPECT_EQ(slider->value(), -1258);
     EXPECT_EQ(slider->pageStep(), 1000);
     EXPECT_EQ(host->SliderPosition(), -1258);

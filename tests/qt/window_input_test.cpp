@@ -28,15 +28,13 @@ const KeyCase kKeys[] = {
     {"bottom", kKeyBottom, 10, BottomPressed, 11},
 };
 
-platform::ClientPoint Centre(const KeyRegion& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
 uint8_t PortWith(int bit) { return static_cast<uint8_t>(0xFF & ~(1u << bit)); }
 
 TEST_F(WindowTest, ClickAtEachKeysCentreGivesThatKeysEvents) {
     ShowUnscaled();
     for (const KeyCase& k : kKeys) {
         SCOPED_TRACE(k.name);
-        const platform::ClientPoint centre = Centre(kKeyRegions[k.bit]);
+        const platform::ClientPoint centre = KeyCentre(k.bit);
         PressAt(centre);
         EXPECT_EQ(ScanKeys(), PortWith(k.bit));
         const uint8_t press = ReadKeyEvent();
@@ -75,7 +73,7 @@ TEST_F(WindowTest, PointsOnARegionsEdgesCountAndOneBeyondDoNot) {
 
 TEST_F(WindowTest, ButtonUpOverAKeyOrOtherButtonsPressNothing) {
     ShowUnscaled();
-    const platform::ClientPoint centre = Centre(kKeyRegions[kKeyMiddle]);
+    const platform::ClientPoint centre = KeyCentre(kKeyMiddle);
     QTest::mouseMove(window->View(), window->View()->ClientToWidget(centre));
     EXPECT_EQ(host->CursorClientPos().x, centre.x);
     EXPECT_EQ(ScanKeys(), 0xFF);
@@ -86,7 +84,7 @@ TEST_F(WindowTest, ButtonUpOverAKeyOrOtherButtonsPressNothing) {
 
 TEST_F(WindowTest, DraggingOffAKeyReleasesIt) {
     ShowUnscaled();
-    const platform::ClientPoint centre = Centre(kKeyRegions[kKeyRight]);
+    const platform::ClientPoint centre = KeyCentre(kKeyRight);
     PressAt(centre);
     EXPECT_EQ(ScanKeys(), PortWith(kKeyRight));
     QTest::mouseMove(window->View(), window->View()->ClientToWidget({centre.x, centre.y - 100}));
@@ -109,11 +107,11 @@ TEST_F(WindowTest, ScaledWindowMapsClicksToTheSameKeyAreas) {
     for (const KeyCase& k : kKeys) {
         SCOPED_TRACE(k.name);
         const KeyRegion& r = kKeyRegions[k.bit];
-        PressAt(Centre(r));
+        PressAt(KeyCentre(k.bit));
         EXPECT_EQ(ScanKeys(), PortWith(k.bit));
-        ReleaseAt(Centre(r));
+        ReleaseAt(KeyCentre(k.bit));
 
-        const QPoint c = view->ClientToWidget(Centre(r));
+        const QPoint c = view->ClientToWidget(KeyCentre(k.bit));
         const auto run = [&](bool horizontal) {
             int first = INT_MAX;
             int last = INT_MIN;

@@ -17,8 +17,8 @@ protected:
         SetDefaults();
     }
     void Down(int bit) {
-        const KeyRegion& r = kKeyRegions[bit];
-        host->SetCursor(r.x + r.width / 2, r.y + r.height / 2);
+        const platform::ClientPoint centre = KeyCentre(bit);
+        host->SetCursor(centre.x, centre.y);
         host->SetButton(true);
     }
     // Runs the key machines once per 50 ms, as MainTick does, and collects

@@ -43,8 +43,8 @@ protected:
         calls.list.clear();
     }
     void PressAt(int bit) {
-        const KeyRegion& r = kKeyRegions[bit];
-        host->SetCursor(r.x + r.width / 2, r.y + r.height / 2);
+        const platform::ClientPoint centre = KeyCentre(bit);
+        host->SetCursor(centre.x, centre.y);
         host->SetButton(true);
     }
     Calls calls;

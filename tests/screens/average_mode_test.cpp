@@ -22,8 +22,8 @@ protected:
     // The zero key, pressed with no force on the gauge: the tick that sees
     // the key arms the run. The key goes up at the next tick.
     void Arm() {
-        const KeyRegion& r = kKeyRegions[kKeyBottom];
-        host->SetCursor(r.x + r.width / 2, r.y + r.height / 2);
+        const platform::ClientPoint centre = KeyCentre(kKeyBottom);
+        host->SetCursor(centre.x, centre.y);
         host->SetButton(true);
         Tick();
         host->SetButton(false);

@@ -29,19 +29,11 @@ protected:
         Run(50);
         ASSERT_EQ(g_runtime.ScreenState, kScreenMain);
     }
-    // Slider position nearest the force f in the current row.
-    static int32_t PositionFor(float f) {
-        int32_t best = 5;
-        for (int32_t p = -13500; p <= 13500; ++p) {
-            if (std::fabs(SliderPositionNewtons(p) - f) < std::fabs(SliderPositionNewtons(best) - f)) best = p;
-        }
-        return best;
-    }
-    void SetForce(float f) { host->SetSlider(PositionFor(f)); }
+    void SetForce(float f) { host->SetSlider(SliderPositionForForce(f)); }
     void Tick() { Run(50); }
     void Click(int key) {
-        const KeyRegion& r = kKeyRegions[key];
-        host->SetCursor(r.x + r.width / 2, r.y + r.height / 2);
+        const platform::ClientPoint centre = KeyCentre(key);
+        host->SetCursor(centre.x, centre.y);
         host->SetButton(true);
         Run(100);
         host->SetButton(false);

@@ -1,0 +1,82 @@
+// The front door's own work: the timer tick, the host's selections and the
+// snapshot. The rest of firmware.h is served by the subsystems that own it.
+#include "firmware/firmware.h"
+
+#include "firmware/display/lcd.h"
+#include "firmware/measure/capacity_table.h"
+#include "firmware/measure/force.h"
+#include "firmware/measure/measure_state.h"
+#include "firmware/menu/menu_state.h"
+#include "firmware/runtime/log.h"
+#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
+#include "firmware/runtime/settings.h"
+#include "firmware/screens/screens_state.h"
+
+void FirmwareTimerTick() {
+    CheckDisplayLost();
+    DeviceTimerTick();
+}
+
+void SelectCapacityRow(int row) {
+    if (row < 0 || row >= kCapacityRows) return;
+    const int column = g_measure.g_unit < 6 ? static_cast<int>(g_measure.g_unit) : static_cast<int>(kUnitN);
+    LogPrintf("cur_sel:%d", row);
+    LogPrintf(",range:%g,res:%f\n", static_cast<double>(g_measure.CapacityTable[row][column]),
+              static_cast<double>(g_measure.CapacityTable[row][kResolutionColumn + column]));
+    g_measure.g_cell_id = row;
+    SetCountFactors(row);
+}
+
+void SelectModel(int row) {
+    if (row == 0 || row == 1) g_runtime.model = static_cast<uint8_t>(row);
+}
+
+void SelectUnitColumn(int column) {
+    if (column >= 0 && column <= kUnitUser) g_measure.g_unit = static_cast<uint8_t>(column);
+}
+
+FirmwareSnapshot TakeSnapshot() {
+    FirmwareSnapshot s;
+    const RuntimeState& r = g_runtime;
+    s.ScreenState = r.ScreenState;
+    s.device_off = r.device_off;
+    s.model = r.model;
+    s.menu_open = r.menu_open;
+    s.modal_screen_open = r.modal_screen_open;
+    s.display_flip_active = r.display_flip_active;
+    s.last_test_result = r.last_test_result;
+    s.settings = r.settings;
+    s.memoryCount = MemoryCountInUse();
+    for (int i = 0; i < s.memoryCount; ++i) s.memory[i] = r.memory[i];
+
+    const MeasureState& m = g_measure;
+    s.g_cell_id = m.g_cell_id;
+    s.g_unit = m.g_unit;
+    s.force = m.force;
+    s.travel = m.travel;
+    s.overloadCount = m.overloadCount;
+    s.overloadActive = m.overloadActive;
+
+    s.currentMenu = g_menu.nav.currentMenu;
+    s.highlightId = g_menu.nav.highlightId;
+    s.passwordLocked = g_menu.nav.passwordLocked;
+
+    const AverageModeState& a = g_screens.average;
+    s.AverageState = a.AverageState;
+    s.phaseEndMs = a.phaseEndMs;
+    s.averageStartMs = a.averageStartMs;
+    s.averageCount = a.averageCount;
+    s.shortfallOccurred = a.shortfallOccurred;
+    s.shortfallElapsedMs = a.shortfallElapsedMs;
+    s.cofStatic = a.cofStatic;
+    s.cofKinetic = a.cofKinetic;
+
+    const MainScreenState& main = g_screens.main;
+    s.PeakPanelLayout = main.PeakPanelLayout;
+    s.toleranceInBand = main.toleranceInBand;
+    s.blinkActive = main.blinkActive;
+    s.tensionMarkerX = main.tensionMarkerX;
+    s.compressionMarkerX = main.compressionMarkerX;
+    return s;
+}

@@ -1,0 +1,137 @@
+// The front door of the gauge's firmware: everything a host may do to it and
+// learn from it. Hosts include this header and platform/platform.h, and no
+// other firmware header (tests/check_host_includes.cmake keeps it so).
+//
+// A host installs its platform::Host, starts the sound thread on
+// SoundThreadMain, reads the startup font, chooses the capacity row and the
+// model as its lists show them, and then calls FirmwareTimerTick every 50 ms.
+// The firmware reads the keys and the slider through the Host; the host
+// learns what it needs for its controls from the functions below and shows
+// the state through TakeSnapshot.
+#pragma once
+
+#include <cstdint>
+
+#include "firmware/measure/force_reading.h"
+#include "firmware/runtime/settings_record.h"
+#include "platform/platform.h"
+
+// --- time
+
+// One tick of the host's 50 ms timer: runs power-on when the display area
+// shows the bare picture again (program start, a repaint by the window
+// system), then the gauge's own tick.
+void FirmwareTimerTick();
+
+// --- the host's controls
+
+// A capacity row was chosen in the host's list (also the row already
+// chosen): logged, g_cell_id and both counts-to-newtons factors follow.
+// Rows outside 0..7 are ignored.
+void SelectCapacityRow(int row);
+// A model was chosen: 0 GZA, 1 GZB; anything else changes nothing.
+void SelectModel(int row);
+// The unit column (0..5) from the host's configuration file; others are
+// ignored. It holds until power-on derives the column from the settings.
+void SelectUnitColumn(int column);
+
+// The force in newtons that slider position p gives in the current
+// capacity row.
+float SliderPositionNewtons(int32_t p);
+// The slider position whose force in the current row is nearest f newtons
+// (the lowest such position).
+int32_t SliderPositionForForce(float newtons);
+// The current capacity row's resolution in newtons.
+float ResolutionNewtons();
+
+// The four keys, indexed as the key port's bits.
+enum KeyIndex { kKeyLeft = 0, kKeyMiddle = 1, kKeyRight = 2, kKeyBottom = 3 };
+inline constexpr int kKeyCount = 4;
+// The centre of a key's area in the window's client coordinates.
+platform::ClientPoint KeyCentre(int key);
+// The key whose area holds client point p; -1 for none.
+int KeyAt(platform::ClientPoint p);
+
+// --- program start and tests
+
+// Reads the optional startup font file "font20_60p.bin" from the working
+// directory, once, before the first tick. A missing file is logged and is
+// no error; a damaged one is read as far as it makes sense.
+void ReadCombinedFontToRam();
+// Puts the whole firmware back to its program-start state.
+void ResetFirmware();
+
+// --- the sound thread
+
+// The named event that wakes the sound thread, and the tone it plays.
+inline constexpr const char* kSoundEventName = "VNT_SOUND_EVENT";
+inline constexpr const char* kToneFileName = "GzmTone.wav";
+
+// What the sound thread needs from its host: the request event, the player,
+// a millisecond clock and a 1 ms sleep, and the quit flag.
+class SoundPorts {
+public:
+    virtual ~SoundPorts() = default;
+    virtual void WaitRequest() = 0;  // blocks until the event is signalled
+    virtual void PlayLooping(const char* file) = 0;
+    virtual void Stop() = 0;
+    virtual uint32_t NowMs() = 0;
+    virtual void Sleep1Ms() = 0;
+    virtual bool QuitRequested() = 0;
+};
+
+// The sound thread's body, run on a thread of the host's; returns 1 when
+// quit was requested.
+int SoundThreadMain(SoundPorts& ports);
+// Ends the sound now playing (the program is closing).
+void CutSound();
+
+// --- what the host shows
+
+// The firmware's observable state, copied: the `state` line prints it.
+// Field names are the firmware's own.
+struct FirmwareSnapshot {
+    int32_t ScreenState = 0;
+    uint8_t device_off = 0;
+    uint8_t model = 0;  // 0 GZA, 1 GZB
+    int32_t g_cell_id = 0;
+    uint8_t g_unit = 0;
+    uint8_t menu_open = 0;
+    uint8_t modal_screen_open = 0;
+    uint8_t display_flip_active = 0;
+
+    ForceReading force;
+    StandTravel travel;
+    MemoryRecord last_test_result{};
+    uint32_t overloadCount = 0;
+    uint8_t overloadActive = 0;
+
+    SettingsRecord settings{};
+    // The readings in use for the model, oldest first.
+    int32_t memoryCount = 0;
+    MemoryRecord memory[kMemorySlots]{};
+
+    // The menu.
+    uint32_t currentMenu = 0;
+    uint32_t highlightId = 0;
+    bool passwordLocked = false;
+
+    // The AVERAGE mode.
+    uint8_t AverageState = 0;
+    uint32_t phaseEndMs = 0;
+    uint32_t averageStartMs = 0;
+    int32_t averageCount = 0;
+    bool shortfallOccurred = false;
+    uint32_t shortfallElapsedMs = 0;
+    float cofStatic = 0.0f;
+    float cofKinetic = 0.0f;
+
+    // The main screen.
+    uint8_t PeakPanelLayout = 0;
+    bool toleranceInBand = false;
+    bool blinkActive = false;
+    int32_t tensionMarkerX = 0;
+    int32_t compressionMarkerX = 0;
+};
+
+FirmwareSnapshot TakeSnapshot();

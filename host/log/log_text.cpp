@@ -54,6 +54,28 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
+std::optional<std::u16string> FromUtf8(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : 3;
+        // Four-byte sequences (and stray bytes) lie beyond 16 bits.
+        if (extra == 3 || text.size() - i <= extra) return std::nullopt;
+        char32_t c = extra == 0 ? lead : lead & (extra == 1 ? 0x1F : 0x0F);
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const char32_t least = extra == 0 ? 0 : extra == 1 ? 0x80 : 0x800;
+        if (c < least || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;  // overlong, surrogate
+        out += static_cast<char16_t>(c);
+        i += extra + 1;
+    }
+    return out;
+}
+
 std::vector<std::string> TakeCompleteLines(char16_t* buffer) {
     const size_t length = BufferLength(buffer);
     const std::u16string_view text(buffer, length);

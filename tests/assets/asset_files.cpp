@@ -15,25 +15,6 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-// Bad UTF-8 ends the text with U+FFFD, which no font holds, so the coverage
-// tests report it.
-std::u16string FromUtf8(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : -1;
-        if (extra < 0 || (extra > 0 && i + extra >= s.size())) {
-            out += u'\uFFFD';
-            return out;
-        }
-        uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : (c & 0x0F);
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += static_cast<char16_t>(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string SourceDir() { return std::string(GZ_SOURCE_DIR) + "/assets"; }
@@ -186,28 +167,11 @@ std::vector<SourceLanguage> ReadTextSources() {
                 lang.id = static_cast<uint16_t>(std::stoi(rest.substr(0, rest.find('\t'))));
                 continue;
             }
-            lang.texts[static_cast<uint16_t>(std::stoi(key))] = FromUtf8(rest);
+            lang.texts[static_cast<uint16_t>(std::stoi(key))] = gzlog::FromUtf8(rest).value_or(kUnreadable);
         }
         out.push_back(std::move(lang));
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-    return out;
-}
-
-std::string ToUtf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/log/log_text.h"
+
 namespace gzassets {
 
 std::string SourceDir();     // assets/
@@ -51,9 +53,11 @@ struct SourceLanguage {
     std::string file;
     std::map<uint16_t, std::u16string> texts;
 };
-// assets/text/*.txt.
+// assets/text/*.txt. A text that is not UTF-8 within 16 bits reads as
+// kUnreadable, which no font holds, so the coverage tests report it.
 std::vector<SourceLanguage> ReadTextSources();
+inline constexpr char16_t kUnreadable[] = u"\uFFFD";
 
-std::string ToUtf8(const std::u16string& text);
+using gzlog::ToUtf8;
 
 }  // namespace gzassets

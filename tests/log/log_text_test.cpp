@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 
 #include "host/log/log_names.h"
 #include "host/log/log_text.h"
@@ -75,6 +76,31 @@ TEST(LogText, Utf8OfUtf16) {
         {std::u16string(1, char16_t(0xDE00)), "\xEF\xBF\xBD"},          // lone low surrogate
     };
     for (const auto& c : cases) EXPECT_EQ(gzlog::ToUtf8(c.text), c.utf8);
+}
+
+TEST(LogText, Utf16OfUtf8WithinSixteenBits) {
+    const struct {
+        std::string utf8;
+        std::optional<std::u16string> text;
+    } cases[] = {
+        {"plain", u"plain"},
+        {"", u""},
+        {"\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
+        {"\xEF\xBF\xBF", u"\uFFFF"},
+        {"\xF0\x9F\x98\x80", std::nullopt},      // beyond 16 bits
+        {"ab\xE2\x82", std::nullopt},            // cut short
+        {"\xC3(", std::nullopt},                  // not a continuation byte
+        {"\x80", std::nullopt},                   // stray continuation byte
+        {"\xC0\xAF", std::nullopt},               // overlong "/"
+        {"\xED\xA0\x80", std::nullopt},           // a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(gzlog::FromUtf8(c.utf8), c.text) << c.utf8;
+    // And back: the two conversions agree on every 16-bit character.
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::u16string one(1, static_cast<char16_t>(c));
+        ASSERT_EQ(gzlog::FromUtf8(gzlog::ToUtf8(one)), one) << static_cast<uint32_t>(c);
+    }
 }
 
 TEST(LogViewerFormat, LinesGetTheLocalTimeInMilliseconds) {

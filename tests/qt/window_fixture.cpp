@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "firmware/runtime/main_loop.h"
+#include "firmware/firmware.h"
 #include "host/config/config_file.h"
 #include "host/qt/face_view.h"
 #include "platform/platform.h"
@@ -15,9 +15,8 @@
 namespace gztest {
 
 void WindowTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gzqt.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = MakeTempDir("gzqt");
+    ASSERT_FALSE(dir.empty());
     gzhost::HostOptions options;
     options.dataDir = dir;
     options.programDir = dir;
@@ -34,8 +33,7 @@ void WindowTest::TearDown() {
     platform::SetHost(nullptr);
     host.reset();
     gzhost::ResetHostConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    RemoveTempDir(dir);
 }
 
 void WindowTest::ShowUnscaled() {

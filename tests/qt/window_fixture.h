@@ -10,32 +10,21 @@
 
 #include "host/qt/gauge_window.h"
 #include "host/qt/window_host.h"
+#include "support/test_host.h"
 
 namespace gztest {
 
-class VirtualClockWindowHost : public gzhost::WindowHost {
+class VirtualClockWindowHost : public RecordingHost<gzhost::WindowHost> {
 public:
-    explicit VirtualClockWindowHost(const gzhost::HostOptions& options) : WindowHost(options) {}
+    using RecordingHost::RecordingHost;
 
     uint32_t TickCountMs() override { return now; }
     void SleepMs(uint32_t ms) override {
         Present();
         now += ms;
     }
-    void LogWrite(const char* text) override { log += text; }
-    void LogWrite(const char16_t* text) override {
-        for (const char16_t* p = text; *p; ++p) log += static_cast<char>(*p < 0x80 ? *p : '?');
-    }
-    void ErrorLine(const char* text) override { errors.push_back(text); }
-    // No modal box in an unattended test.
-    void MessageBox(const char* text, const char* caption) override {
-        messages.push_back(std::string(caption) + ": " + text);
-    }
 
     uint32_t now = 0;
-    std::string log;
-    std::vector<std::string> errors;
-    std::vector<std::string> messages;
 };
 
 class WindowTest : public ::testing::Test {

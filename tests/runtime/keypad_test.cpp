@@ -120,14 +120,14 @@ TEST_F(KeypadTest, KeyClickUsesTheKeySoundLength) {
     g_runtime.settings.key_sound_ms = 25;
     Down(kKeyBottom);
     Events(1);
-    ASSERT_EQ(host->signals.size(), 1u);
+    ASSERT_EQ(host->signalled.size(), 1u);
     EXPECT_EQ(g_runtime.sound_duration_ms.load(), 25u);
     host->SetButton(false);
     Events(1);
     g_runtime.settings.key_sound_ms = 0;
     Down(kKeyBottom);
     Events(1);
-    EXPECT_EQ(host->signals.size(), 1u);  // no click at length 0
+    EXPECT_EQ(host->signalled.size(), 1u);  // no click at length 0
 }
 
 struct PowerHoldCase {

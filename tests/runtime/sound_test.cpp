@@ -71,10 +71,10 @@ class SoundTest : public FirmwareTest {};
 
 TEST_F(SoundTest, ZeroLengthRequestSignalsNothing) {
     RequestSound(0);
-    EXPECT_TRUE(host->signals.empty());
+    EXPECT_TRUE(host->signalled.empty());
     RequestSound(250);
-    ASSERT_EQ(host->signals.size(), 1u);
-    EXPECT_EQ(host->signals[0], "VNT_SOUND_EVENT");
+    ASSERT_EQ(host->signalled.size(), 1u);
+    EXPECT_EQ(host->signalled[0], "VNT_SOUND_EVENT");
     EXPECT_EQ(g_runtime.sound_duration_ms.load(), 250u);
     EXPECT_STREQ(g_runtime.sound_file, "GzmTone.wav");
 }

@@ -54,7 +54,7 @@ protected:
         }
         return out;
     }
-    size_t Sounds() const { return host->signals.size(); }
+    size_t Sounds() const { return host->signalled.size(); }
 };
 
 }  // namespace gztest

@@ -5,15 +5,27 @@
 #include <fstream>
 #include <iterator>
 
-#include "firmware/runtime/main_loop.h"
+#include "firmware/firmware.h"
 #include "platform/platform.h"
 
 namespace gztest {
 
+std::string MakeTempDir(const char* stem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + ".XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+void RemoveTempDir(const std::string& dir) {
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir, ec);
+}
+
 void FirmwareTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gztest.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dataDir = pattern;
+    dataDir = MakeTempDir("gztest");
+    ASSERT_FALSE(dataDir.empty());
     gzhost::HostOptions options;
     options.dataDir = dataDir;
     host = std::make_unique<TestHost>(options);
@@ -24,9 +36,7 @@ void FirmwareTest::SetUp() {
 void FirmwareTest::TearDown() {
     platform::SetHost(nullptr);
     host.reset();
-    std::error_code ec;
-    std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dataDir, ec);
+    RemoveTempDir(dataDir);
 }
 
 std::vector<uint8_t> FirmwareTest::ReadBytes(const std::string& path) const {

@@ -1,5 +1,7 @@
-// A headless host for tests: a private data directory, captured log and
-// output, counted sound requests, and failures on request.
+// What every test that runs the firmware shares: a host that records what a
+// person would be shown, a private temporary directory, and (for the
+// GoogleTest programs) a headless host on a virtual clock. The window tests
+// build their host on the same recording (tests/qt/window_fixture.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,26 +11,46 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "host/log/log_text.h"
 
 namespace gztest {
 
-class TestHost : public gzhost::HeadlessHost {
+// A host that records log lines, error lines and message boxes instead of
+// showing them: nothing modal in an unattended test.
+template <typename Base>
+class RecordingHost : public Base {
 public:
-    explicit TestHost(const gzhost::HostOptions& options) : HeadlessHost(options) {}
+    using Base::Base;
 
     void LogWrite(const char* text) override { log += text; }
-    void LogWrite(const char16_t* text) override {
-        for (const char16_t* p = text; *p; ++p) log += static_cast<char>(*p < 0x80 ? *p : '?');
-    }
+    void LogWrite(const char16_t* text) override { log += gzlog::ToUtf8(text); }
     void ErrorLine(const char* text) override { errors.push_back(text); }
     void MessageBox(const char* text, const char* caption) override {
         messages.push_back(std::string(caption) + ": " + text);
     }
+
+    std::string log;
+    std::vector<std::string> errors;
+    std::vector<std::string> messages;
+};
+
+// A fresh directory of the test's own ("<stem>.XXXXXX" in the temporary
+// directory), and its removal with everything in it, also where a test
+// took its permissions away.
+std::string MakeTempDir(const char* stem);
+void RemoveTempDir(const std::string& dir);
+
+// The headless host with failures on request: the program's end, failed
+// data file writes, and the named events it signals.
+class TestHost : public RecordingHost<gzhost::HeadlessHost> {
+public:
+    using RecordingHost::RecordingHost;
+
     [[noreturn]] void Exit(int status) override {
         exitStatus = status;
         throw ExitCalled{status};
     }
-    void SignalEvent(const char* name) override { signals.push_back(name); }
+    void SignalEvent(const char* name) override { signalled.push_back(name); }
     platform::SaveResult WriteDataFile(const char* name, const void* data, size_t size) override {
         if (failWrites) return platform::SaveResult::WriteFailed;
         if (failOpens) return platform::SaveResult::CannotOpen;
@@ -39,10 +61,7 @@ public:
         int status;
     };
 
-    std::string log;
-    std::vector<std::string> errors;
-    std::vector<std::string> messages;
-    std::vector<std::string> signals;
+    std::vector<std::string> signalled;  // named events, in order
     int exitStatus = -1;
     bool failWrites = false;
     bool failOpens = false;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "host/log/log_text.h"
+
 namespace assetgen {
 
 namespace {
@@ -30,50 +32,8 @@ bool ParseId(const std::string& s, uint16_t& out) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(const std::string& text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t cp = 0;
-        size_t extra = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else {
-            throw std::runtime_error("character outside the 16-bit range or bad UTF-8");
-        }
-        if (extra > 0 && i + extra >= text.size()) throw std::runtime_error("UTF-8 sequence cut short");
-        for (size_t k = 1; k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) throw std::runtime_error("bad UTF-8");
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (cp >= 0xD800 && cp <= 0xDFFF) throw std::runtime_error("bad UTF-8");
-        out += static_cast<char16_t>(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    if (auto converted = gzlog::FromUtf8(text)) return *converted;
+    throw std::runtime_error("bad UTF-8, or a character outside the 16-bit range");
 }
 
 LanguageTexts ReadTextSource(const std::string& path) {

@@ -22,6 +22,5 @@ LanguageTexts ReadTextSource(const std::string& path);
 std::vector<LanguageTexts> ReadTextSources(const std::string& folder);
 
 std::u16string Utf8ToUtf16(const std::string& text);
-std::string Utf16ToUtf8(const std::u16string& text);
 
 }  // namespace assetgen

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -97,6 +98,20 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
         words.push_back(word);
     }
     return true;
+}
+
+// Where a failed compare shows its differences: FILE.diff.png beside the
+// reference, or in $GZ_DIFF_DIR (made when missing) when that is set, so
+// that a test suite keeps the source tree clean.
+std::string DiffPathFor(const std::string& reference) {
+    std::string name = reference;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) name.resize(name.size() - 4);
+    name += ".diff.png";
+    const char* dir = std::getenv("GZ_DIFF_DIR");
+    if (dir == nullptr || *dir == 0) return name;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return (std::filesystem::path(dir) / std::filesystem::path(name).filename()).string();
 }
 
 std::string Resolve(const std::string& baseDir, const std::string& path) {
@@ -249,12 +264,10 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
                 diff[i] = same ? ((shown[i] >> 2) & 0x3F3F3F) + 0xA0A0A0 : 0xFF0000;
             }
             if (differing > allowed) {
-                std::string diffPath = path;
-                if (diffPath.size() > 4 && diffPath.compare(diffPath.size() - 4, 4, ".png") == 0) diffPath.resize(diffPath.size() - 4);
-                diffPath += ".diff.png";
-                WritePng(diffPath, diff, platform::kDisplayWidth, platform::kDisplayHeight);
+                const std::string diffPath = DiffPathFor(path);
+                const bool written = WritePng(diffPath, diff, platform::kDisplayWidth, platform::kDisplayHeight);
                 fail(c, "compare " + a[0] + ": " + std::to_string(differing) + " pixels differ (allowed " +
-                            std::to_string(allowed) + "), see " + diffPath);
+                            std::to_string(allowed) + "), " + (written ? "see " : "cannot write ") + diffPath);
                 return result;
             }
         } else if (c.verb == "close") {

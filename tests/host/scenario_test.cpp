@@ -1,5 +1,8 @@
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
+#include "host/common/png_io.h"
 #include "host/common/scenario.h"
 #include "support/test_host.h"
 
@@ -104,6 +107,55 @@ TEST(ScenarioRun, FailedChecksStopWithStatusOneAndTheLine) {
     EXPECT_EQ(target.log, "wait 10\n");
     result = gzhost::RunScenario(Parse("wait-line yes 100\n").commands, "demo.gz", target, out);
     EXPECT_EQ(result.status, 0);
+}
+
+// A failed compare's picture of the differences: beside the reference, or
+// in $GZ_DIFF_DIR when that is set.
+class CompareDiffTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir("gzdiff");
+        ASSERT_FALSE(dir.empty());
+        // The target shows white; the reference is black.
+        ASSERT_TRUE(gzhost::WritePng(dir + "/ref.png", std::vector<uint32_t>(320 * 240, 0), 320, 240));
+    }
+    void TearDown() override {
+        unsetenv("GZ_DIFF_DIR");
+        RemoveTempDir(dir);
+    }
+    gzhost::RunResult Compare() {
+        RecordingTarget target;
+        std::ostringstream out;
+        return gzhost::RunScenario(Parse("compare " + dir + "/ref.png\n").commands, "demo.gz", target, out);
+    }
+    std::string dir;
+};
+
+TEST_F(CompareDiffTest, WithoutADiffDirectoryTheDiffLiesBesideTheReference) {
+    unsetenv("GZ_DIFF_DIR");
+    const auto result = Compare();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.message.find("76800 pixels differ"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("see " + dir + "/ref.diff.png"), std::string::npos) << result.message;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/ref.diff.png"));
+}
+
+TEST_F(CompareDiffTest, TheDiffDirectoryTakesTheDiffAndIsMadeWhenMissing) {
+    const std::string diffDir = dir + "/build/diffs";
+    setenv("GZ_DIFF_DIR", diffDir.c_str(), 1);
+    const auto result = Compare();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.message.find("see " + diffDir + "/ref.diff.png"), std::string::npos) << result.message;
+    EXPECT_TRUE(std::filesystem::exists(diffDir + "/ref.diff.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/ref.diff.png")) << "nothing beside the reference";
+}
+
+TEST_F(CompareDiffTest, AnUnwritableDiffIsSaid) {
+    setenv("GZ_DIFF_DIR", "/proc/no-such-place", 1);
+    const auto result = Compare();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.message.find("cannot write /proc/no-such-place/ref.diff.png"), std::string::npos)
+        << result.message;
 }
 
 class ScenarioStateTest : public FirmwareTest {};

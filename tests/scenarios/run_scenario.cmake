@@ -22,6 +22,9 @@ if(EXISTS ${settings})
     message(FATAL_ERROR "cannot write the settings of ${settings}")
   endif()
 endif()
+# A failing compare writes its NAME.diff.png here, not beside the reference
+# in the source tree.
+set(ENV{GZ_DIFF_DIR} ${WORKDIR})
 execute_process(
   COMMAND ${GZSIM} --headless --script ${SCRIPT} --data-dir ${WORKDIR}
           --runtime-dir ${WORKDIR} --data-out ${WORKDIR}/data-out.txt --log ${WORKDIR}/log.txt

@@ -10,7 +10,7 @@
 #include "firmware/menu/menu_state.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/runtime_state.h"
-#include "menunav/menu_fixture.h"
+#include "menu/menu_fixture.h"
 
 namespace gztest {
 namespace {

@@ -12,7 +12,7 @@
 #include "firmware/menu/menu_state.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/runtime_state.h"
-#include "menunav/menu_fixture.h"
+#include "menu/menu_fixture.h"
 
 namespace gztest {
 namespace {

@@ -1,5 +1,5 @@
 // Text from the committed menu-text file, drawn into the headless display
-// and compared pixel for pixel with reference pictures in tests/text/ref/.
+// and compared pixel for pixel with reference pictures in tests/display/ref/.
 //
 // After a deliberate change of the fonts, regenerate the references with
 //   GZ_UPDATE_REFS=1 ctest -R AssetText
@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAsset = fs::path(GZ_SOURCE_DIR) / "assets/generated" / kMenuTextFileName;
-const fs::path kRefDir = fs::path(GZ_SOURCE_DIR) / "tests/text/ref";
+const fs::path kRefDir = fs::path(GZ_SOURCE_DIR) / "tests/display/ref";
 const fs::path kActualDir = fs::path(GZ_BINARY_DIR) / "text_ref_actual";
 
 bool UpdatingRefs() {

@@ -13,7 +13,7 @@
 #include "firmware/menu/menu_state.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
-#include "menunav/menu_fixture.h"
+#include "menu/menu_fixture.h"
 
 namespace gztest {
 namespace {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "firmware/display/lcd.h"
 #include "firmware/display/display_state.h"
+#include "firmware/display/lcd.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "firmware/display/startup_font.h"
 #include "firmware/display/display_state.h"
+#include "firmware/display/startup_font.h"
 #include "support/test_host.h"
 
 namespace gztest {

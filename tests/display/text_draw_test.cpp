@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "firmware/display/lcd.h"
 #include "firmware/display/display_state.h"
+#include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/menu/menu_text.h"
 #include "support/menu_text_image.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "firmware/measure/capacity_table.h"
 #include "firmware/display/display_state.h"
+#include "firmware/measure/capacity_table.h"
 #include "firmware/measure/measure_state.h"
 #include "firmware/menu/menu_nav.h"
 #include "firmware/menu/menu_state.h"

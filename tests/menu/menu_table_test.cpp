@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_state.h"
+#include "firmware/menu/menu_table.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"

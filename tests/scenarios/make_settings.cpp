@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "firmware/runtime/settings.h"
 #include "firmware/runtime/runtime_state.h"
+#include "firmware/runtime/settings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "firmware/screens/average_mode.h"
 #include "firmware/measure/measure_state.h"
 #include "firmware/runtime/runtime_state.h"
+#include "firmware/screens/average_mode.h"
 #include "firmware/screens/main_screen.h"
 #include "firmware/screens/screens_state.h"
 #include "screens/screen_fixture.h"

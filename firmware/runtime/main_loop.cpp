@@ -1,7 +1,5 @@
 #include "firmware/runtime/main_loop.h"
 
-#include <cstring>
-
 #include "firmware/display/lcd.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"

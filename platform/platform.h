@@ -20,6 +20,10 @@ struct ClientPoint {
 
 enum class SaveResult { Ok, CannotOpen, WriteFailed };
 
+// ReadDataFile's results other than a byte count.
+inline constexpr long kFileMissing = -1;
+inline constexpr long kFileUnreadable = -2;
+
 // Picture coordinates of the gauge display inside the face picture.
 inline constexpr int32_t kDisplayLeft = 372;
 inline constexpr int32_t kDisplayTop = 298;
@@ -68,9 +72,11 @@ public:
     [[noreturn]] virtual void Exit(int status) = 0;
 
     // The gauge's data files ("Settingsdata.bin", "Memorydata.bin"), by bare
-    // name in the data directory. ReadDataFile returns the bytes read, or -1
-    // when the file cannot be opened. WriteDataFile replaces the file whole
-    // and never leaves a half-written file behind.
+    // name in the data directory. ReadDataFile returns the bytes read,
+    // kFileMissing when there is no such file, or kFileUnreadable when it
+    // exists but cannot be read (permissions, an I/O error): only a missing
+    // file may be created afresh. WriteDataFile replaces the file whole and
+    // never leaves a half-written file behind.
     virtual long ReadDataFile(const char* name, void* buffer, size_t size) = 0;
     virtual SaveResult WriteDataFile(const char* name, const void* data, size_t size) = 0;
     // Read-only files shipped with the program ("vngzmv1.bin",

@@ -95,7 +95,11 @@ void MainTick() {
 
 void PowerOn() {
     last_test_result = MemoryRecord{0.0f, 0.0f, 1};
+    // Power-on starts every screen afresh: the gauge may have gone off from
+    // the menu or the editor, whose flags would otherwise keep the main
+    // screen's periodic work stopped and the flipped keys remapped.
     modal_screen_open = 0;
+    menu_open = 0;
     // The power key may still be down from the hold that switched the gauge
     // off; start every key machine afresh so that hold cannot switch it off
     // again.

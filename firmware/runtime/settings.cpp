@@ -13,6 +13,10 @@ MemoryRecord g_memory[kMemorySlots]{};
 
 namespace {
 
+// Set when "Settingsdata.bin" exists but could not be read: it is never
+// replaced in this run.
+bool settings_file_kept = false;
+
 void CopyText(char16_t* dst, const char16_t* src, size_t capacity) {
     size_t i = 0;
     for (; i + 1 < capacity && src[i] != 0; ++i) dst[i] = src[i];
@@ -108,6 +112,21 @@ void SetDefaults() {
 
 void LoadSettings() {
     const long got = platform::host().ReadDataFile(kSettingsFileName, &g_settings, sizeof g_settings);
+    if (got == platform::kFileUnreadable) {
+        // The file is there but cannot be read: its contents are unknown, so
+        // the gauge runs on the defaults and never writes over it.
+        if (!settings_file_kept) {
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "Cannot read %s: running on the defaults; the file is left as it is\n",
+                          kSettingsFileName);
+            LogText(line);
+            platform::host().ErrorLine(line);
+        }
+        settings_file_kept = true;
+        SetDefaults();
+        return;
+    }
     if (got < 0) {
         // First start (or the file went away): begin from the defaults and
         // store them, so the gauge never runs on an all-zero record.
@@ -125,12 +144,19 @@ void LoadSettings() {
     }
 }
 
-bool SaveSettings() { return SaveFile(kSettingsFileName, &g_settings, sizeof g_settings); }
+bool SaveSettings() {
+    if (settings_file_kept) return true;
+    return SaveFile(kSettingsFileName, &g_settings, sizeof g_settings);
+}
 
 void LoadMemory() {
     long got = -1;
     if (g_settings.format_version == kSettingsFormatVersion) {
         got = platform::host().ReadDataFile(kMemoryFileName, g_memory, sizeof g_memory);
+    }
+    if (got == platform::kFileUnreadable) {
+        LogPrintf("Cannot read %s\n", kMemoryFileName);
+        return;
     }
     if (got < 0) {
         std::memset(g_memory, 0, sizeof g_memory);
@@ -166,6 +192,7 @@ void PutMemoryRecord(float firstValue, float secondValue, uint32_t readingKind, 
 }
 
 void ResetSettingsState() {
+    settings_file_kept = false;
     std::memset(&g_settings, 0, sizeof g_settings);
     std::memset(g_memory, 0, sizeof g_memory);
 }

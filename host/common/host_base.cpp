@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/common/data_files.h"
 #include "host/common/named_events.h"
 #include "host/common/png_io.h"
 #include "host/log/log_channel.h"
@@ -94,6 +95,19 @@ HostBase::HostBase(const HostOptions& options) : options_(options) {
     logFile_ = OpenOutput(options_.logPath, stderr);
     dataOutFile_ = OpenOutput(options_.dataOutPath, stdout);
     if (!options_.runtimeDir.empty()) gzlog::TheLogChannel().SetRuntimeDir(options_.runtimeDir);
+    ClearStaleSaves();
+}
+
+void HostBase::ClearStaleSaves() {
+    // A save that was killed before its rename leaves its temporary file;
+    // a minute old is far older than any save in progress.
+    static const char* const kDataFiles[] = {"Settingsdata.bin", "Memorydata.bin"};
+    const int removed = RemoveStaleTempFiles(options_.dataDir, kDataFiles, 2, kStaleSaveSeconds);
+    if (removed > 0) {
+        const std::string line = "Removed " + std::to_string(removed) +
+                                 " temporary file(s) of an interrupted save in " + options_.dataDir + "\n";
+        LogWrite(line.c_str());
+    }
 }
 
 HostBase::~HostBase() {
@@ -150,18 +164,18 @@ void HostBase::RepaintPicture() {
 
 void HostBase::LogWrite(const char* text) {
     gzlog::TheLogChannel().Write(text);
-    if (logFile_ != nullptr) {
-        std::fputs(text, logFile_);
-        std::fflush(logFile_);
-    }
+    CopyToLogFile(text);
+}
+
+void HostBase::CopyToLogFile(const char* text) {
+    if (logFile_ == nullptr) return;
+    std::fputs(text, logFile_);
+    std::fflush(logFile_);
 }
 
 void HostBase::LogWrite(const char16_t* text) {
     gzlog::TheLogChannel().Write(text);
-    if (logFile_ != nullptr) {
-        std::fputs(Utf16ToUtf8(text).c_str(), logFile_);
-        std::fflush(logFile_);
-    }
+    if (logFile_ != nullptr) CopyToLogFile(Utf16ToUtf8(text).c_str());
 }
 
 void HostBase::ErrorLine(const char* text) {
@@ -189,41 +203,11 @@ void HostBase::Exit(int status) {
 std::string HostBase::DataPath(const char* name) const { return options_.dataDir + "/" + name; }
 
 long HostBase::ReadDataFile(const char* name, void* buffer, size_t size) {
-    std::FILE* f = std::fopen(DataPath(name).c_str(), "rb");
-    if (f == nullptr) return -1;
-    const size_t got = std::fread(buffer, 1, size, f);
-    std::fclose(f);
-    return static_cast<long>(got);
+    return ReadWholeFile(DataPath(name), buffer, size);
 }
 
 platform::SaveResult HostBase::WriteDataFile(const char* name, const void* data, size_t size) {
-    // Write beside the file and rename over it: a failed write never costs
-    // the previous contents.
-    const std::string path = DataPath(name);
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return platform::SaveResult::CannotOpen;
-    fchmod(fd, 0644);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (done != size || !closed) {
-        std::remove(tmp.c_str());
-        return platform::SaveResult::WriteFailed;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return platform::SaveResult::CannotOpen;
-    }
-    return platform::SaveResult::Ok;
+    return ReplaceFile(DataPath(name), data, size);
 }
 
 bool HostBase::ReadProgramFile(const char* name, std::vector<uint8_t>& out) {
@@ -242,7 +226,8 @@ bool HostBase::ReadProgramFile(const char* name, std::vector<uint8_t>& out) {
 void HostBase::SignalEvent(const char* name) { SignalNamedEvent(name); }
 
 void HostBase::DataOutput(const char* text) {
-    gzlog::TheLogChannel().Write(text);
+    // Transmitted lines go to the log channel, so the log file shows them too.
+    LogWrite(text);
     if (dataOutFile_ != nullptr) {
         std::fwrite(text, 1, std::strlen(text), dataOutFile_);
         std::fflush(dataOutFile_);

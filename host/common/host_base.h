@@ -60,6 +60,9 @@ public:
     bool TakeLineWith(const std::string& text);
 
     const HostOptions& Options() const { return options_; }
+    // Temporary files of a save older than this are left over from a killed
+    // program and are removed at start.
+    static constexpr long kStaleSaveSeconds = 60;
     std::string DataPath(const char* name) const;
 
 protected:
@@ -69,6 +72,9 @@ protected:
     }
 
 private:
+    void CopyToLogFile(const char* text);
+    void ClearStaleSaves();
+
     HostOptions options_;
     std::vector<uint32_t> picture_;  // as loaded
     std::vector<uint32_t> face_;     // as shown

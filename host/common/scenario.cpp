@@ -1,5 +1,7 @@
 #include "host/common/scenario.h"
 
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
@@ -39,11 +41,13 @@ bool ParseInt(const std::string& s, long min, long max, long& out) {
     return true;
 }
 
+// A decimal number (no hex, no inf or nan) that a 32-bit float can hold.
 bool ParseFloat(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtod(s.c_str(), &end);
-    return *end == 0 && std::isfinite(out);
+    return *end == 0 && errno == 0 && std::fabs(out) <= FLT_MAX;
 }
 
 int KeyIndexOf(const std::string& name) {
@@ -191,7 +195,7 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
         } else if (c.verb == "slider") {
             target.SetSlider(std::stoi(a[0]));
         } else if (c.verb == "force") {
-            target.SetSlider(SliderPositionForForce(std::stof(a[0])));
+            target.SetSlider(SliderPositionForForce(std::strtof(a[0].c_str(), nullptr)));
         } else if (c.verb == "cell") {
             target.SelectCell(std::stoi(a[0]));
         } else if (c.verb == "model") {

@@ -95,6 +95,22 @@ TEST_F(GzsimTest, LcdWritesTheDisplayAndStateGoesToStdout) {
     EXPECT_EQ(h, 240);
 }
 
+// Every number is checked before anything runs: one out of range for its
+// command is a usage error naming the file and line, never an abort midway.
+TEST_F(GzsimTest, NumbersOutOfRangeAreFoundBeforeAnythingRuns) {
+    const char* lines[] = {"force 1e39", "force -1e39", "force 0x1p128", "force 0x10", "force nan",
+                           "force inf",  "wait 99999999999999999999", "slider 13501", "cell 8",
+                           "mouse 1 1e3", "hold left -1", "compare x.png 1.5"};
+    for (const char* line : lines) {
+        int status = 0;
+        const std::string path = Script(std::string("wait 4000\n") + line + "\n");
+        const std::string out = RunGzsim(dataDir, "--headless --data-dir " + dataDir + " --script " + path, status);
+        EXPECT_EQ(status, 2) << line << ": " << out;
+        EXPECT_NE(out.find(path + ":2: "), std::string::npos) << line << ": " << out;
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Settingsdata.bin"))) << line << ": something ran";
+    }
+}
+
 struct UsageCase {
     const char* args;
     int status;

@@ -126,6 +126,7 @@ void showInfoScreen(int page) {
     g_info_screen.infoReturnState = ScreenState;
     ScreenState = kScreenInfo;
     DrawHead();
+    g_info_screen.infoPage = 0;
     if (page == kInfoAboutRequest) {
         DrawAboutPage();
         g_info_screen.infoPage = kInfoPageAbout;

@@ -16,7 +16,9 @@
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/average_mode.h"
+#include "firmware/screens/info_screen_state.h"
 #include "firmware/screens/main_screen.h"
+#include "firmware/screens/memory_screen_state.h"
 
 void ResetFirmware() {
     ResetMainLoopState();
@@ -36,4 +38,6 @@ void ResetFirmware() {
     ResetDisplayFieldState();
     ResetMainScreenState();
     ResetAverageModeState();
+    g_memory_screen = MemoryScreenState{};
+    g_info_screen = InfoScreenState{};
 }

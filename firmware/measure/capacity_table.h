@@ -21,5 +21,8 @@ int CurrentCellRow();
 // The capacity: the newton column of the current row.
 float CapacityNewtons();
 float ResolutionNewtons();
+// The display step of the current row in the current unit (newtons for a
+// stray unit column).
+float UnitResolution();
 
 void ResetCapacityTable();

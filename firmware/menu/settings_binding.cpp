@@ -9,7 +9,6 @@
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/menu/editor.h"
-#include "firmware/menu/memory_actions.h"
 #include "firmware/menu/menu_nav.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
@@ -17,6 +16,7 @@
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/screens/memory_store.h"
 
 float editedValue = 0.0f;
 uint32_t editValueType = 0;

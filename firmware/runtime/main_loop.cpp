@@ -106,6 +106,9 @@ void PowerOn() {
     ResetKeyMachines();
 
     LoadSettings();
+    // The readings of earlier runs are in memory from the start, before
+    // anything can write a slot.
+    LoadMemory();
     g_cell_id = static_cast<uint8_t>(ReadDeviceParameter(12));
     overloadCount = ReadStoredCounter(10) & 0xFFFFu;
     FilterHook(g_settings.filter_value);

@@ -187,6 +187,9 @@ MemoryRecord GetMemoryRecord(int slot) {
 
 void PutMemoryRecord(float firstValue, float secondValue, uint32_t readingKind, int slot) {
     if (slot < 0 || slot >= MemorySlotCount()) return;
+    // The whole image is written back: read it first, so that the other
+    // slots keep what the file holds rather than what memory happened to.
+    LoadMemory();
     g_memory[slot] = MemoryRecord{firstValue, secondValue, readingKind};
     SaveMemory();
 }

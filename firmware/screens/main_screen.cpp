@@ -30,11 +30,6 @@ constexpr uint8_t kPanelFont = 3;
 // The main value beyond the capacity: a blank and six overload glyphs.
 constexpr char16_t kOverloadText[8] = {u' ', 10, 10, 10, 10, 10, 10, 0};
 
-float UnitResolution() {
-    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
-    return CapacityTable[CurrentCellRow()][kResolutionColumn + column];
-}
-
 void SetupForceField(int field, int32_t x, int32_t y, uint8_t font) {
     SetupField(field, x, static_cast<int16_t>(y), 7, kFieldForce, kAlignRight, UnitResolution(), font, kPaletteBlack);
 }

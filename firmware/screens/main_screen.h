@@ -32,7 +32,10 @@ inline constexpr uint8_t kPaletteWhiteOnBlack = 0;
 inline constexpr uint8_t kPaletteBlack = 1;
 inline constexpr uint8_t kPaletteRed = 2;
 inline constexpr uint8_t kPaletteGrey = 3;
+inline constexpr uint8_t kPaletteDarkGrey = 4;
 inline constexpr uint8_t kPaletteGreen = 5;
+inline constexpr uint8_t kPaletteDarkRed = 6;
+inline constexpr uint8_t kPaletteSteelBlue = 7;
 
 extern bool toleranceInBand;
 extern bool blinkActive;
@@ -45,6 +48,9 @@ extern uint8_t batteryLevelShown;
 
 // 35 with the display flipped, else 0: how far the layout moves down.
 int32_t FlipOffset();
+// The side key as the screen sees it: with the display flipped the soft
+// key bar is turned round with it, so left and right swap.
+uint8_t SideKeyAsShown(uint8_t keyCode);
 
 void startMainScreen();
 void updateMainScreen();

@@ -6,6 +6,7 @@
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/runtime/device_services.h"
+#include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
@@ -84,6 +85,13 @@ void DrawMarker(float fraction, bool forced, int32_t& storedX, int32_t clearTop,
 }
 
 }  // namespace
+
+uint8_t SideKeyAsShown(uint8_t keyCode) {
+    if (!display_flip_active) return keyCode;
+    if (keyCode == LeftPressed) return RightPressed;
+    if (keyCode == RightPressed) return LeftPressed;
+    return keyCode;
+}
 
 void drawSoftkey(int32_t cellId) {
     if (cellId != kSoftkeyLeft && cellId != kSoftkeyRight) return;

@@ -21,6 +21,9 @@ const char kUsage[] =
     "                     (default $GZ_RUNTIME_DIR, $XDG_RUNTIME_DIR or /tmp)\n"
     "  --data-out FILE    also append every transmitted line to FILE (- = stdout)\n"
     "  --log FILE         also append every log line to FILE (- = stderr)\n"
+    "  --dump-memory      print the readings stored in the data directory as CSV\n"
+    "                     (slot, kind, each value with its quantity) and exit;\n"
+    "                     1 when a data file is missing or short\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -55,6 +58,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
             options.headless = true;
         } else if (arg == "--realtime") {
             options.realtime = true;
+        } else if (arg == "--dump-memory") {
+            options.dumpMemory = true;
         } else if (arg == "--script") {
             if (!value(options.scriptPath)) return 2;
         } else if (arg == "--data-dir") {
@@ -72,6 +77,10 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
     }
     if (options.realtime && !options.headless) {
         std::fputs("gzsim: --realtime goes with --headless\n", stderr);
+        return 2;
+    }
+    if (options.dumpMemory && (options.headless || !options.scriptPath.empty())) {
+        std::fputs("gzsim: --dump-memory runs nothing; it goes with --data-dir alone\n", stderr);
         return 2;
     }
     if (!IsDirectory(options.host.dataDir)) {

@@ -2,9 +2,38 @@
 
 #include "firmware/menu/menu_nav.h"
 #include "firmware/screens/average_mode.h"
+#include "firmware/screens/info_screen_state.h"
 #include "firmware/screens/main_screen.h"
+#include "firmware/screens/memory_screen_state.h"
+#include "host/common/host_base.h"
 
 namespace gzhost {
+
+namespace {
+
+Json MemoryScreenJson() {
+    const MemoryScreenState& m = g_memory_screen;
+    Json j = Json::Object();
+    j.Set("memoryCursor", Json::Int(m.memoryCursor));
+    j.Set("memoryView", Json::Int(m.memoryView));
+    j.Set("memoryViewKind", Json::Int(m.memoryViewKind));
+    Json counts = Json::Array();
+    for (uint8_t n : m.kindCounts) counts.Push(Json::Int(n));
+    j.Set("kindCounts", counts);
+    j.Set("deleteLabelShown", Json::Bool(m.deleteLabelShown));
+    j.Set("returnScreenState", Json::Int(m.returnScreenState));
+    j.Set("viewMarker", Json::String(Utf16ToUtf8(m.viewMarker, 4)));
+    Json statistics = Json::Object();
+    statistics.Set("max", Json::Float(m.Statistics.max));
+    statistics.Set("min", Json::Float(m.Statistics.min));
+    statistics.Set("range", Json::Float(m.Statistics.range));
+    statistics.Set("mean", Json::Float(m.Statistics.mean));
+    statistics.Set("deviation", Json::Float(m.Statistics.deviation));
+    j.Set("Statistics", statistics);
+    return j;
+}
+
+}  // namespace
 
 void AddScreenState(Json& state) {
     // Until the menu, average mode and test screens exist they report their
@@ -31,6 +60,11 @@ void AddScreenState(Json& state) {
     mainScreen.Set("tensionMarkerX", Json::Int(tensionMarkerX));
     mainScreen.Set("compressionMarkerX", Json::Int(compressionMarkerX));
     state.Set("main_screen", mainScreen);
+    state.Set("memory_screen", MemoryScreenJson());
+    Json info = Json::Object();
+    info.Set("infoPage", Json::Int(g_info_screen.infoPage));
+    info.Set("infoReturnState", Json::Int(g_info_screen.infoReturnState));
+    state.Set("info_screen", info);
     state.Set("test_state", Json::Int(0));
 }
 

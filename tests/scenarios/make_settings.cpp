@@ -1,8 +1,11 @@
 // Writes the Settingsdata.bin a scenario starts from: the default record with
 // the fields named in a text file changed ("name value" a line, '#' starts a
-// comment; names as in the `state` JSON's settings object).
+// comment; names as in the `state` JSON's settings object). Lines
+// "reading FIRST SECOND KIND" fill the data memory from slot 0 on; with any
+// of them the Memorydata.bin is written too, and memory_count (unless the
+// file names it) is the number of readings.
 //
-//   gz_scenario_settings NAME.settings OUT/Settingsdata.bin
+//   gz_scenario_settings NAME.settings OUT/Settingsdata.bin [OUT/Memorydata.bin]
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -74,11 +77,28 @@ bool Set(SettingsRecord& record, const Field& field, const std::string& value) {
     return end != nullptr && *end == 0 && end != value.c_str();
 }
 
+// "FIRST SECOND KIND" of a reading line into the next slot.
+bool AddReading(std::istringstream& words, int& readings) {
+    float first = 0.0f;
+    float second = 0.0f;
+    uint32_t kind = 0;
+    std::string rest;
+    if (readings >= kMemorySlots || !(words >> first >> second >> kind) || (words >> rest)) return false;
+    g_memory[readings++] = MemoryRecord{first, second, kind};
+    return true;
+}
+
+bool WriteFile(const char* path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: gz_scenario_settings NAME.settings OUT/Settingsdata.bin\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: gz_scenario_settings NAME.settings OUT/Settingsdata.bin [OUT/Memorydata.bin]\n";
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -89,6 +109,8 @@ int main(int argc, char** argv) {
     SetDefaults();
     std::string line;
     int number = 0;
+    int readings = 0;
+    bool countNamed = false;
     while (std::getline(in, line)) {
         ++number;
         line = line.substr(0, line.find('#'));
@@ -96,6 +118,14 @@ int main(int argc, char** argv) {
         std::string name;
         std::string value;
         if (!(words >> name)) continue;
+        if (name == "reading") {
+            if (argc != 4 || !AddReading(words, readings)) {
+                std::cerr << argv[1] << ":" << number << ": cannot store '" << line << "'\n";
+                return 2;
+            }
+            continue;
+        }
+        countNamed = countNamed || name == "memory_count";
         const Field* field = nullptr;
         for (const Field& f : kFields) {
             if (name == f.name) field = &f;
@@ -105,7 +135,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&g_settings), sizeof g_settings);
-    return out ? 0 : 1;
+    if (readings > 0 && !countNamed) g_settings.memory_count = readings;
+    if (!WriteFile(argv[2], &g_settings, sizeof g_settings)) return 1;
+    if (readings > 0 && !WriteFile(argv[3], g_memory, sizeof g_memory)) return 1;
+    return 0;
 }

@@ -30,6 +30,7 @@ public:
     }
     void SignalEvent(const char* name) override { signals.push_back(name); }
     platform::SaveResult WriteDataFile(const char* name, const void* data, size_t size) override {
+        writes.push_back(name);
         if (failWrites) return platform::SaveResult::WriteFailed;
         if (failOpens) return platform::SaveResult::CannotOpen;
         return HeadlessHost::WriteDataFile(name, data, size);
@@ -43,6 +44,7 @@ public:
     std::vector<std::string> errors;
     std::vector<std::string> messages;
     std::vector<std::string> signals;
+    std::vector<std::string> writes;  // names of the data files written, in order
     int exitStatus = -1;
     bool failWrites = false;
     bool failOpens = false;

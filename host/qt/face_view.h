@@ -46,6 +46,7 @@ public:
     bool HasBeenPainted() const { return paints_ > 0; }
     int PaintCount() const { return paints_; }
     bool HasPendingChanges() const { return !dirty_.isEmpty(); }
+    const QRegion& PendingChanges() const { return dirty_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,15 +9,16 @@
 # instruction totals divided by TICKS is the cost of one tick. Needs valgrind.
 set -eu
 
+usage() { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; }
 ticks=200
-if [ "${1:-}" = "-n" ]; then
-    ticks=$2
-    shift 2
-fi
-if [ $# -eq 0 ] || [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
-    exit 2
-fi
+case "${1:-}" in
+    -h | --help) usage; exit 0 ;;
+    -n) ticks=${2:-}; shift 2 || true ;;
+esac
+case "$ticks" in
+    '' | *[!0-9]* | 0) echo "callgrind_tick.sh: -n takes a number of ticks above 0" >&2; exit 2 ;;
+esac
+[ $# -gt 0 ] || { usage >&2; exit 2; }
 command -v valgrind >/dev/null || { echo "callgrind_tick.sh: valgrind is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/callgrind_tick.XXXXXX")

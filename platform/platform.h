@@ -24,6 +24,14 @@ enum class SaveResult { Ok, CannotOpen, WriteFailed };
 inline constexpr long kFileMissing = -1;
 inline constexpr long kFileUnreadable = -2;
 
+// A rectangle of face picture pixels.
+struct FaceRect {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
 // Picture coordinates of the gauge display inside the face picture.
 inline constexpr int32_t kDisplayLeft = 372;
 inline constexpr int32_t kDisplayTop = 298;
@@ -55,11 +63,13 @@ public:
     // Force slider position, -13500..13500.
     virtual int32_t SliderPosition() = 0;
 
-    // The face picture the display is drawn on (picture pixels, 0xRRGGBB).
-    virtual uint32_t GetFacePixel(int32_t x, int32_t y) = 0;
-    virtual void SetFacePixel(int32_t x, int32_t y, uint32_t rgb) = 0;
-    virtual void FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height,
-                              uint32_t rgb) = 0;
+    // The face picture the display is drawn on: the host hands its pixels
+    // to the firmware (AttachDisplaySurface, firmware/display/
+    // display_surface.h) and the firmware writes rows straight into them.
+    // The rectangles drawn over are gathered and reported here when the
+    // host flushes (FlushDisplay: after every tick and before a Present),
+    // so that a window repaints just those.
+    virtual void FaceChanged(const FaceRect* rects, int32_t count) { (void)rects, (void)count; }
     // The picture's own colour at a point, as loaded, before any drawing.
     virtual uint32_t PictureOwnPixel(int32_t x, int32_t y) = 0;
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "firmware/display/display_surface.h"
 #include "host/common/data_files.h"
 #include "host/common/named_events.h"
 #include "host/common/png_io.h"
@@ -92,6 +93,7 @@ HostBase::HostBase(const HostOptions& options) : options_(options) {
     if (options_.programDir.empty()) options_.programDir = ExecutableDir();
     picture_ = LoadFacePicture(options_);
     face_ = picture_;
+    AttachDisplaySurface(face_.data(), platform::kFaceWidth);
     logFile_ = OpenOutput(options_.logPath, stderr);
     dataOutFile_ = OpenOutput(options_.dataOutPath, stdout);
     if (!options_.runtimeDir.empty()) gzlog::TheLogChannel().SetRuntimeDir(options_.runtimeDir);
@@ -111,20 +113,14 @@ void HostBase::ClearStaleSaves() {
 }
 
 HostBase::~HostBase() {
+    DetachDisplaySurface(face_.data());
     if (logFile_ != nullptr && logFile_ != stderr) std::fclose(logFile_);
     if (dataOutFile_ != nullptr && dataOutFile_ != stdout) std::fclose(dataOutFile_);
 }
 
-uint32_t HostBase::GetFacePixel(int32_t x, int32_t y) {
+uint32_t HostBase::GetFacePixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return 0;
     return face_[static_cast<size_t>(y) * platform::kFaceWidth + x];
-}
-
-void HostBase::SetFacePixel(int32_t x, int32_t y, uint32_t rgb) {
-    if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return;
-    face_[static_cast<size_t>(y) * platform::kFaceWidth + x] = rgb & 0xFFFFFF;
-    ++pixelWrites_;
-    FaceChanged(x, y, 1, 1);
 }
 
 void HostBase::FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) {
@@ -137,9 +133,11 @@ void HostBase::FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height,
         std::fill(face_.begin() + static_cast<ptrdiff_t>(yy) * platform::kFaceWidth + x0,
                   face_.begin() + static_cast<ptrdiff_t>(yy) * platform::kFaceWidth + x1, rgb & 0xFFFFFF);
     }
-    pixelWrites_ += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
-    FaceChanged(x0, y0, x1 - x0, y1 - y0);
+    const platform::FaceRect changed{x0, y0, x1 - x0, y1 - y0};
+    FaceChanged(&changed, 1);
 }
+
+uint64_t HostBase::PixelWrites() const { return DisplayPixelWrites(); }
 
 uint32_t HostBase::PictureOwnPixel(int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return 0;
@@ -158,8 +156,10 @@ std::vector<uint32_t> HostBase::DisplayPixels() const {
 }
 
 void HostBase::RepaintPicture() {
-    face_ = picture_;
-    FaceChanged(0, 0, platform::kFaceWidth, platform::kFaceHeight);
+    // In place: the firmware holds the picture's address.
+    std::copy(picture_.begin(), picture_.end(), face_.begin());
+    const platform::FaceRect whole{0, 0, platform::kFaceWidth, platform::kFaceHeight};
+    FaceChanged(&whole, 1);
 }
 
 void HostBase::LogWrite(const char* text) {

@@ -22,12 +22,13 @@ struct HostOptions {
 
 class HostBase : public platform::Host {
 public:
+    // Hands the face picture to the firmware to draw on; a host stays where
+    // it was made, since the firmware keeps the picture's address.
     explicit HostBase(const HostOptions& options);
     ~HostBase() override;
+    HostBase(const HostBase&) = delete;
+    HostBase& operator=(const HostBase&) = delete;
 
-    uint32_t GetFacePixel(int32_t x, int32_t y) override;
-    void SetFacePixel(int32_t x, int32_t y, uint32_t rgb) override;
-    void FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) override;
     uint32_t PictureOwnPixel(int32_t x, int32_t y) override;
 
     void LogWrite(const char* text) override;
@@ -45,12 +46,17 @@ public:
 
     // The face picture as shown: 1065 x 961, 0xRRGGBB row by row.
     const std::vector<uint32_t>& Face() const { return face_; }
+    // One pixel of it; 0 outside.
+    uint32_t GetFacePixel(int32_t x, int32_t y) const;
+    // Paints over it from the host's side (the window tests).
+    void FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb);
     // The display area as shown (after any flip), 320 x 240.
     std::vector<uint32_t> DisplayPixels() const;
     // Restores the bare picture (as a window system's repaint would).
     void RepaintPicture();
-    // Counts pixel writes into the display, for tests and benchmarks.
-    uint64_t PixelWrites() const { return pixelWrites_; }
+    // Counts the firmware's pixel writes into the display, for tests and
+    // benchmarks.
+    uint64_t PixelWrites() const;
 
     // Every line the gauge transmitted, in order (a line may arrive in
     // pieces; it counts once its end has come).
@@ -65,20 +71,13 @@ public:
     static constexpr long kStaleSaveSeconds = 60;
     std::string DataPath(const char* name) const;
 
-protected:
-    // Called for each changed area, so a window can repaint it.
-    virtual void FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
-        (void)x, (void)y, (void)width, (void)height;
-    }
-
 private:
     void CopyToLogFile(const char* text);
     void ClearStaleSaves();
 
     HostOptions options_;
     std::vector<uint32_t> picture_;  // as loaded
-    std::vector<uint32_t> face_;     // as shown
-    uint64_t pixelWrites_ = 0;
+    std::vector<uint32_t> face_;     // as shown; the firmware draws into it
     std::FILE* logFile_ = nullptr;
     std::FILE* dataOutFile_ = nullptr;
     std::vector<std::string> transmitted_;

@@ -1,5 +1,6 @@
 #include "host/headless/headless_host.h"
 
+#include "firmware/display/display_surface.h"
 #include "firmware/display/lcd.h"
 #include "firmware/runtime/main_loop.h"
 #include "host/common/controls.h"
@@ -15,6 +16,7 @@ void HeadlessHost::SetSlider(int32_t p) {
 void HeadlessHost::RunTimerTick() {
     CheckDisplayLost();
     DeviceTimerTick();
+    FlushDisplay();
 }
 
 bool HeadlessHost::RunTicksUntil(uint32_t ms, const std::function<bool()>& done) {

@@ -29,7 +29,7 @@ bool OverKey(platform::ClientPoint p) {
 FaceView::FaceView(WindowHost& host, QWidget* parent)
     : QWidget(parent), host_(host), image_(kFaceW, kFaceH, QImage::Format_RGB32) {
     PictureChanged(0, 0, kFaceW, kFaceH);
-    dirty_ = QRect();
+    dirty_ = QRegion();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -49,14 +49,14 @@ void FaceView::PictureChanged(int32_t x, int32_t y, int32_t width, int32_t heigh
 
 void FaceView::FlushChanges() {
     if (dirty_.isEmpty()) return;
-    update(WidgetRectOf(dirty_));
-    dirty_ = QRect();
+    update(WidgetRegionOf(dirty_));
+    dirty_ = QRegion();
 }
 
 void FaceView::RepaintNow() {
     if (dirty_.isEmpty()) return;
-    repaint(WidgetRectOf(dirty_));
-    dirty_ = QRect();
+    repaint(WidgetRegionOf(dirty_));
+    dirty_ = QRegion();
 }
 
 void FaceView::SetPreferredScale(double scale) {
@@ -109,6 +109,12 @@ QRect FaceView::WidgetRectOf(const QRect& pictureRect) const {
                         pictureRect.height() * s);
     // Smooth scaling blends each pixel into its neighbours.
     return mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+}
+
+QRegion FaceView::WidgetRegionOf(const QRegion& pictureRegion) const {
+    QRegion out;
+    for (const QRect& r : pictureRegion) out += WidgetRectOf(r);
+    return out;
 }
 
 void FaceView::paintEvent(QPaintEvent* event) {

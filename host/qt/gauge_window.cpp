@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "firmware/display/display_surface.h"
 #include "firmware/display/lcd.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
@@ -220,6 +221,7 @@ void GaugeWindow::RunTimerTick() {
     inTick_ = true;
     CheckDisplayLost();
     DeviceTimerTick();
+    FlushDisplay();
     inTick_ = false;
     ShowForce();
     view_->FlushChanges();

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "firmware/display/display_surface.h"
 #include "firmware/runtime/keypad.h"
 #include "host/common/controls.h"
 #include "host/qt/face_view.h"
@@ -24,6 +25,7 @@ void WindowHost::SleepMs(uint32_t ms) {
 }
 
 void WindowHost::Present() {
+    FlushDisplay();
     if (view_ != nullptr) view_->RepaintNow();
 }
 
@@ -39,6 +41,9 @@ bool WindowHost::LeftButtonDown() { return keyboardKey_ >= 0 || mouseDown_; }
 
 void WindowHost::MessageBox(const char* text, const char* caption) {
     HostBase::MessageBox(text, caption);
+    // The box runs its own event loop: show the display as drawn so far
+    // behind it.
+    FlushDisplay();
     QMessageBox::warning(window_, QString::fromUtf8(caption), QString::fromUtf8(text));
 }
 
@@ -62,8 +67,9 @@ void WindowHost::SetSlider(int32_t position) {
     slider_ = position < kSliderMin ? kSliderMin : (position > kSliderMax ? kSliderMax : position);
 }
 
-void WindowHost::FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (view_ != nullptr) view_->PictureChanged(x, y, width, height);
+void WindowHost::FaceChanged(const platform::FaceRect* rects, int32_t count) {
+    if (view_ == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) view_->PictureChanged(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
 }
 
 }  // namespace gzhost

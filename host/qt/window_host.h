@@ -1,6 +1,6 @@
 // The host behind the window: the real clock, the mouse and keyboard as the
 // key port sees them, the slider position, and the face picture mirrored
-// into the view as the firmware draws.
+// into the view as the firmware reports what it drew.
 #pragma once
 
 #include <chrono>
@@ -22,6 +22,7 @@ public:
     uint32_t TickCountMs() override;
     // Shows what is drawn so far, then really waits (the power-on splash).
     void SleepMs(uint32_t ms) override;
+    // Paints what the firmware has drawn so far, at once.
     void Present() override;
 
     platform::ClientPoint CursorClientPos() override;
@@ -44,7 +45,7 @@ public:
 
 
 private:
-    void FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void FaceChanged(const platform::FaceRect* rects, int32_t count) override;
 
     std::chrono::steady_clock::time_point start_;
     FaceView* view_ = nullptr;

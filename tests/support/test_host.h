@@ -29,6 +29,9 @@ public:
         throw ExitCalled{status};
     }
     void SignalEvent(const char* name) override { signals.push_back(name); }
+    void FaceChanged(const platform::FaceRect* rects, int32_t count) override {
+        faceChanges.emplace_back(rects, rects + count);
+    }
     platform::SaveResult WriteDataFile(const char* name, const void* data, size_t size) override {
         writes.push_back(name);
         if (failWrites) return platform::SaveResult::WriteFailed;
@@ -45,6 +48,8 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> signals;
     std::vector<std::string> writes;  // names of the data files written, in order
+    // Each report of drawn rectangles, in order.
+    std::vector<std::vector<platform::FaceRect>> faceChanges;
     int exitStatus = -1;
     bool failWrites = false;
     bool failOpens = false;

@@ -51,6 +51,7 @@ struct LogChannel::Impl {
     template <typename Unit>
     void Drop(const Unit* text, size_t length);
     void TurnOff(const std::string& why);
+    void CloseObjects();
     void CloseAll();
     void Reset();
 };
@@ -189,17 +190,23 @@ void LogChannel::Impl::Drop(const Unit* text, size_t length) {
     droppedPiece = length > 0 ? text[length - 1] != '\n' : droppedPiece;
 }
 
+// Stays a user of the directory's objects until it leaves the directory,
+// so that refused objects are removed only when nobody uses them.
 void LogChannel::Impl::TurnOff(const std::string& why) {
     std::fprintf(stderr, "gzsim: log channel off: %s\n", why.c_str());
-    CloseAll();
+    CloseObjects();
     off = true;
 }
 
-void LogChannel::Impl::CloseAll() {
+void LogChannel::Impl::CloseObjects() {
     sender.Close();
     lineReady.Close();
     buffer.Close();
     lock.Close();
+}
+
+void LogChannel::Impl::CloseAll() {
+    CloseObjects();
     users.Leave();
 }
 

@@ -120,6 +120,18 @@ int OpenObject(const std::string& name, size_t size, const char* what, std::stri
     return -1;
 }
 
+// Objects by these names that another user made are not this program's to
+// remove (only root could).
+void RemoveOwnObjects(const LogObjectNames& names) {
+    const auto own = [](const std::string& path) {
+        struct stat st{};
+        return lstat(path.c_str(), &st) == 0 && st.st_uid == geteuid();
+    };
+    if (own(SharedMemoryPath(names.memory))) shm_unlink(names.memory.c_str());
+    if (own(SharedMemoryPath(names.lock))) shm_unlink(names.lock.c_str());
+    if (own(SemaphorePath(names.event))) sem_unlink(names.event.c_str());
+}
+
 // An object shortened by another process of this user gets its size back,
 // so that its pages are not touched while they are gone.
 bool KeepSize(int fd, size_t size) {
@@ -163,6 +175,8 @@ bool SetUpMutex(pthread_mutex_t* mutex) {
 }
 
 }  // namespace
+
+size_t NamedMutex::ObjectSize() { return sizeof(Block); }
 
 bool NamedMutex::Open(const std::string& name, std::string& error) {
     if (block_ != nullptr) return true;
@@ -355,7 +369,7 @@ void ChannelUsers::Leave() {
     if (fd_ < 0) return;
     // Exclusive only when no other program holds its shared lock. (Trying
     // drops this program's own shared lock either way.)
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) RemoveLogObjects(names_);
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) RemoveOwnObjects(names_);
     close(fd_);
     fd_ = -1;
 }

@@ -47,6 +47,8 @@ public:
     void Unlock();
     void Close();
     bool IsOpen() const { return block_ != nullptr; }
+    // The size of the lock object.
+    static size_t ObjectSize();
 
 private:
     struct Block;
@@ -105,8 +107,8 @@ private:
 // The programs using the shared objects of one runtime directory: each
 // holds a shared flock on kUsersFileName there from before it opens the
 // objects until after it has closed them. One that leaves and can take the
-// lock exclusively is the last, and removes the objects meanwhile, so a
-// newcomer waits and then creates fresh ones. The kernel drops the lock of
+// lock exclusively is the last, and removes the objects meanwhile (those of
+// this user's), so a newcomer waits and then creates fresh ones. The kernel drops the lock of
 // a program that is killed, so a crash never keeps the objects alive for
 // good: the next program that ends last removes them.
 class ChannelUsers {

@@ -185,13 +185,20 @@ TEST_P(PlantedObject, IsNeverUsedAndTheWriterSaysSoOnce) {
 }
 
 TEST_P(PlantedObject, KeepsTheViewerFromStartingWithAClearMessage) {
-    gzlogview::LogViewer viewer(stdout);
-    std::string error;
-    EXPECT_FALSE(viewer.Start(runtimeDir, error));
-    EXPECT_NE(error.find(path_), std::string::npos) << error;
-    EXPECT_NE(error.find(Reason(GetParam().defect)), std::string::npos) << error;
-    EXPECT_FALSE(gzlog::ViewerPresent(gzlog::ViewerSocketPath(runtimeDir))) << "no writer may be invited";
-    EXPECT_EQ(FileBytes(path_), planted_);
+    {
+        gzlogview::LogViewer viewer(stdout);
+        std::string error;
+        EXPECT_FALSE(viewer.Start(runtimeDir, error));
+        EXPECT_NE(error.find(path_), std::string::npos) << error;
+        EXPECT_NE(error.find(Reason(GetParam().defect)), std::string::npos) << error;
+        EXPECT_FALSE(gzlog::ViewerPresent(gzlog::ViewerSocketPath(runtimeDir))) << "no writer may be invited";
+        EXPECT_EQ(FileBytes(path_), planted_);
+    }
+    // As the last user of the directory, the viewer removed a wrong object
+    // of this user's, so the next start works; another user's is not its to
+    // remove.
+    struct stat st{};
+    EXPECT_EQ(stat(path_.c_str(), &st) == 0, GetParam().defect == Defect::OtherOwner);
 }
 
 std::vector<PlantedCase> AllPlantedCases() {

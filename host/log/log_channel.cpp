@@ -108,8 +108,12 @@ void LogChannel::Impl::Write(const Unit* text) {
         }
         used += length;
     }
-    units[used] = 0;
-    const bool written = buffer.Write(from * sizeof(char16_t), units.data() + from, (used + 1 - from) * sizeof(char16_t));
+    // Unless the text was appended or lines were handed over, the buffer
+    // stays as it was (perhaps full without a terminator).
+    const bool changed = fits || used < found;
+    if (changed) units[used] = 0;
+    const bool written =
+        !changed || buffer.Write(from * sizeof(char16_t), units.data() + from, (used + 1 - from) * sizeof(char16_t));
     lock.Unlock();
 
     if (!fits || !written) {

@@ -290,6 +290,21 @@ TEST_F(LogTest, AStaleSocketLeavesTheBufferedLinesForTheNextViewer) {
     EXPECT_EQ(Buffer(), DroppedNote(2) + u"back\n");
 }
 
+TEST_F(LogTest, AFullBufferWithoutTerminatorIsNeitherOverrunNorLost) {
+    // Left so by a crashed program, with no viewer taking anything.
+    MakeStaleSocket(gzlog::ViewerSocketPath(runtimeDir));
+    std::string error;
+    ASSERT_TRUE(viewerBuffer.Open(names.memory, gzlog::kBufferBytes, error)) << error;
+    const std::u16string junk(gzlog::kBufferUnits, u'j');
+    ASSERT_TRUE(viewerBuffer.Write(0, junk.data(), gzlog::kBufferBytes));
+    channel.Write("line\n");
+    EXPECT_EQ(Buffer(), junk);
+
+    SetBuffer(u"");
+    channel.Write("next\n");
+    EXPECT_EQ(Buffer(), DroppedNote(1) + u"next\n");
+}
+
 TEST_F(LogTest, AViewerThatStopsReadingCannotHangTheWriter) {
     StartViewer();
     // Far more lines than the socket queues; the viewer takes none.

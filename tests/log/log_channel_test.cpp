@@ -275,35 +275,40 @@ std::u16string DroppedNote(int lines) {
                  " dropped while the viewer did not respond)\n");
 }
 
-TEST_F(LogTest, AStaleSocketLeavesTheBufferedLinesForTheNextViewer) {
+// A viewer that died left its socket and a buffer nobody takes lines from.
+struct StaleCase {
+    const char* name;
+    std::u16string buffer;  // kBufferUnits long: no terminator
+    std::vector<std::string> writes;
+};
+
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+
+class LogWithStaleSocket : public LogTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(LogWithStaleSocket, TheBufferedLinesStayForTheNextViewer) {
+    const StaleCase& c = GetParam();
     MakeStaleSocket(gzlog::ViewerSocketPath(runtimeDir));
-    const std::u16string old = u"old line\n" + Widen(Repeat('o', 4985));
-    SetBuffer(old);
-    channel.Write("fresh line\n");
-    EXPECT_EQ(Buffer(), old) << "nobody took the buffered lines: they stay for the next viewer";
-    channel.Write("and another\n");
-    EXPECT_EQ(Buffer(), old);
+    std::string error;
+    ASSERT_TRUE(viewerBuffer.Open(names.memory, gzlog::kBufferBytes, error)) << error;
+    const std::u16string stored = c.buffer.size() < gzlog::kBufferUnits ? c.buffer + u'\0' : c.buffer;
+    ASSERT_TRUE(viewerBuffer.Write(0, stored.data(), stored.size() * sizeof(char16_t)));
+    for (const std::string& text : c.writes) {
+        channel.Write(text.c_str());
+        EXPECT_EQ(Buffer(), c.buffer) << "nothing may be lost, nor written beyond the buffer";
+    }
 
     // A new viewer takes the buffer: the next line follows a note of the loss.
     SetBuffer(u"");
     channel.Write("back\n");
-    EXPECT_EQ(Buffer(), DroppedNote(2) + u"back\n");
+    EXPECT_EQ(Buffer(), DroppedNote(static_cast<int>(c.writes.size())) + u"back\n");
 }
 
-TEST_F(LogTest, AFullBufferWithoutTerminatorIsNeitherOverrunNorLost) {
-    // Left so by a crashed program, with no viewer taking anything.
-    MakeStaleSocket(gzlog::ViewerSocketPath(runtimeDir));
-    std::string error;
-    ASSERT_TRUE(viewerBuffer.Open(names.memory, gzlog::kBufferBytes, error)) << error;
-    const std::u16string junk(gzlog::kBufferUnits, u'j');
-    ASSERT_TRUE(viewerBuffer.Write(0, junk.data(), gzlog::kBufferBytes));
-    channel.Write("line\n");
-    EXPECT_EQ(Buffer(), junk);
-
-    SetBuffer(u"");
-    channel.Write("next\n");
-    EXPECT_EQ(Buffer(), DroppedNote(1) + u"next\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogWithStaleSocket,
+    ::testing::Values(StaleCase{"Lines", u"old line\n" + Widen(Repeat('o', 4985)), {"fresh line\n", "and another\n"}},
+                      StaleCase{"FullWithoutTerminator", std::u16string(gzlog::kBufferUnits, u'j'), {"line\n"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogTest, AViewerThatStopsReadingCannotHangTheWriter) {
     StartViewer();

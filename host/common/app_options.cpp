@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/log/runtime_dir.h"
+
 namespace gzhost {
 
 namespace {
@@ -17,8 +19,9 @@ const char kUsage[] =
     "  --realtime         with --headless: the virtual clock follows the wall clock\n"
     "  --script FILE      run the scenario in FILE (- = standard input)\n"
     "  --data-dir DIR     where Settingsdata.bin and Memorydata.bin live (default .)\n"
-    "  --runtime-dir DIR  where the stand link and log viewer meet\n"
-    "                     (default $GZ_RUNTIME_DIR, $XDG_RUNTIME_DIR or /tmp)\n"
+    "  --runtime-dir DIR  where the stand link and log viewer meet, a directory\n"
+    "                     only you can write to (default $GZ_RUNTIME_DIR,\n"
+    "                     $XDG_RUNTIME_DIR or /tmp/gzsim-<uid>)\n"
     "  --data-out FILE    also append every transmitted line to FILE (- = stdout)\n"
     "  --log FILE         also append every log line to FILE (- = stderr)\n"
     "  --dump-memory      print the readings stored in the data directory as CSV\n"
@@ -87,9 +90,14 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
         std::fprintf(stderr, "gzsim: data directory '%s' does not exist\n", options.host.dataDir.c_str());
         return 2;
     }
-    if (!options.host.runtimeDir.empty() && !IsDirectory(options.host.runtimeDir)) {
-        std::fprintf(stderr, "gzsim: runtime directory '%s' does not exist\n", options.host.runtimeDir.c_str());
-        return 2;
+    if (!options.host.runtimeDir.empty()) {
+        // Resolved once, so that a link swapped later cannot lead elsewhere.
+        std::string error;
+        options.host.runtimeDir = gzlog::SafeRuntimeDir(options.host.runtimeDir, error);
+        if (options.host.runtimeDir.empty()) {
+            std::fprintf(stderr, "gzsim: %s\n", error.c_str());
+            return 2;
+        }
     }
     return -1;
 }

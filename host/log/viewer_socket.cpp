@@ -74,6 +74,8 @@ ViewerSocket::BindResult ViewerSocket::Bind(const std::string& runtimeDir, std::
         close(fd);
         return BindResult::Failed;
     }
+    // Only this user may send lines to the viewer, whatever the umask.
+    chmod(path.c_str(), 0600);
     // A large queue lets a hand-over of many lines pass without stalling
     // the writer, which sends while it holds the buffer's lock.
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
@@ -121,10 +123,17 @@ bool ViewerSender::Send(const std::string& socketPath, const std::string& line, 
         fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd_ < 0) return false;
     }
-    const timeval timeout{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
-    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    // A send time-out of 0 would mean no limit: not waiting is asked for
+    // with MSG_DONTWAIT instead.
+    int flags = MSG_NOSIGNAL;
+    if (timeoutMs == 0) {
+        flags |= MSG_DONTWAIT;
+    } else {
+        const timeval timeout{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    }
     for (;;) {
-        const ssize_t n = sendto(fd_, line.data(), line.size(), MSG_NOSIGNAL,
+        const ssize_t n = sendto(fd_, line.data(), line.size(), flags,
                                  reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
         if (n >= 0) return true;
         if (errno != EINTR) return false;

@@ -46,8 +46,8 @@ private:
 };
 
 // The writer's end of the overflow hand-over. Each Send waits for the
-// viewer to take the line, but never longer than timeoutMs, so a viewer that
-// hangs cannot hang the simulator.
+// viewer to take the line, but never longer than timeoutMs (0: not at all),
+// so a viewer that hangs cannot hang the simulator.
 class ViewerSender {
 public:
     ViewerSender() = default;

@@ -16,8 +16,9 @@ const char kUsage[] =
     "Shows the log lines of the gauge simulators that share DIR, each with the\n"
     "time it arrived (HH:MM:SS.mmm), until interrupted.\n"
     "\n"
-    "  --runtime-dir DIR  where the simulator and the viewer meet\n"
-    "                     (default $GZ_RUNTIME_DIR, $XDG_RUNTIME_DIR or /tmp)\n"
+    "  --runtime-dir DIR  where the simulator and the viewer meet, a directory\n"
+    "                     only you can write to (default $GZ_RUNTIME_DIR,\n"
+    "                     $XDG_RUNTIME_DIR or /tmp/gzsim-<uid>)\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -43,7 +44,7 @@ void InstallSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string runtimeDir = gzlog::DefaultRuntimeDir();
+    std::string runtimeDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -64,9 +65,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::string error;
+    if (runtimeDir.empty() && (runtimeDir = gzlog::DefaultRuntimeDir(&error)).empty()) {
+        std::fprintf(stderr, "gzlog: no runtime directory: %s\n", error.c_str());
+        return 1;
+    }
     InstallSignals();
     gzlogview::LogViewer viewer(stdout);
-    std::string error;
     if (!viewer.Start(runtimeDir, error)) {
         std::fprintf(stderr, "gzlog: %s\n", error.c_str());
         return 1;

@@ -10,19 +10,6 @@ void memoryScreenKey(uint8_t) {}
 void updateMemoryScreen() {}
 void openMemoryScreen() {}
 
-// --- test screen, stand link
-void startTestScreen() {}
-void testScreenKey(uint8_t) {}
-void updateTestScreen() {}
-bool SendStandCommand(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
-void TakeStreamSnapshot() {}
-float SnapshotStandForce() { return 0.0f; }
-float SnapshotStandTravel() { return 0.0f; }
-void RestartStandLinkWatch() {}
-void drawStartStopSymbol() {}
-void StandStartStopAction() {}
-void StandReturnAction() {}
-
 // --- info pages
 void drawSplash(int) {
     LcdClear(kWhite);

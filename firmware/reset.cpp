@@ -17,6 +17,7 @@
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/main_screen.h"
+#include "firmware/stand/stand_state.h"
 
 void ResetFirmware() {
     ResetMainLoopState();
@@ -36,4 +37,5 @@ void ResetFirmware() {
     ResetDisplayFieldState();
     ResetMainScreenState();
     ResetAverageModeState();
+    ResetStandState();
 }

@@ -38,6 +38,11 @@ float CapacityNewtons() { return CapacityTable[CurrentCellRow()][kUnitN]; }
 
 float ResolutionNewtons() { return CapacityTable[CurrentCellRow()][kResolutionColumn + kUnitN]; }
 
+float CurrentUnitResolution() {
+    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
+    return CapacityTable[CurrentCellRow()][kResolutionColumn + column];
+}
+
 void ResetCapacityTable() {
     std::memcpy(CapacityTable, kInitialCapacityTable, sizeof CapacityTable);
     g_cell_id = 5;

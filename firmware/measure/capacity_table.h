@@ -21,5 +21,7 @@ int CurrentCellRow();
 // The capacity: the newton column of the current row.
 float CapacityNewtons();
 float ResolutionNewtons();
+// The display resolution of the current row in the unit column g_unit.
+float CurrentUnitResolution();
 
 void ResetCapacityTable();

@@ -27,16 +27,8 @@ constexpr uint32_t kBlinkPhaseMs = 200;
 constexpr uint8_t kMainFont = 2;
 constexpr uint8_t kCofFont = 1;
 constexpr uint8_t kPanelFont = 3;
-// The main value beyond the capacity: a blank and six overload glyphs.
-constexpr char16_t kOverloadText[8] = {u' ', 10, 10, 10, 10, 10, 10, 0};
-
-float UnitResolution() {
-    const int column = g_unit < 6 ? static_cast<int>(g_unit) : static_cast<int>(kUnitN);
-    return CapacityTable[CurrentCellRow()][kResolutionColumn + column];
-}
-
 void SetupForceField(int field, int32_t x, int32_t y, uint8_t font) {
-    SetupField(field, x, static_cast<int16_t>(y), 7, kFieldForce, kAlignRight, UnitResolution(), font, kPaletteBlack);
+    SetupField(field, x, static_cast<int16_t>(y), 7, kFieldForce, kAlignRight, CurrentUnitResolution(), font, kPaletteBlack);
 }
 
 void DrawModeSymbol(int32_t f) {
@@ -61,11 +53,6 @@ void DrawModeSymbol(int32_t f) {
             break;
         default: break;
     }
-}
-
-void DrawMenuSymbol() {
-    const int32_t ys[3] = {230, 224, 218};
-    for (int32_t y : ys) LcdHLine(145, display_flip_active ? y - 208 : y, 30, kBlack);
 }
 
 bool OutsideLoadBand(float v) {
@@ -211,6 +198,11 @@ void ShowPanel(const ShownValues& v) {
 
 int32_t FlipOffset() { return display_flip_active ? 35 : 0; }
 
+void drawMenuSymbol() {
+    const int32_t ys[3] = {230, 224, 218};
+    for (int32_t y : ys) LcdHLine(145, display_flip_active ? y - 208 : y, 30, kBlack);
+}
+
 void startMainScreen() {
     LogLabelNumber("startMainScreen ", 1);
     toleranceInBand = true;
@@ -223,7 +215,7 @@ void startMainScreen() {
     blinkActive = false;
     AverageState = kAverageIdle;
     drawBatteryOutline();
-    SetupField(kFieldMain, 15, static_cast<int16_t>(85 + f), 7, kFieldForce, kAlignRight, UnitResolution(), kMainFont,
+    SetupField(kFieldMain, 15, static_cast<int16_t>(85 + f), 7, kFieldForce, kAlignRight, CurrentUnitResolution(), kMainFont,
                kPaletteBlack);
     SetupField(kFieldCofStatic, 20, static_cast<int16_t>(65 + f), 9, kFieldStaticCof, kAlignRight, 0.001f, kCofFont,
                kPaletteBlack);
@@ -231,7 +223,7 @@ void startMainScreen() {
                kCofFont, kPaletteBlack);
     DrawModeSymbol(f);
     DrawUnitBox(g_unit, 150, 13);
-    DrawMenuSymbol();
+    drawMenuSymbol();
     drawSoftkey(kSoftkeyLeft);
     drawSoftkey(kSoftkeyRight);
     drawPeakPanel(g_settings.mode == kModeRealtime ? 0 : 1);

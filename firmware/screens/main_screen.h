@@ -43,8 +43,13 @@ extern int32_t tensionMarkerX;
 extern int32_t compressionMarkerX;
 extern uint8_t batteryLevelShown;
 
+// A value beyond the capacity: a blank and six overload glyphs.
+inline constexpr char16_t kOverloadText[8] = {u' ', 10, 10, 10, 10, 10, 10, 0};
+
 // 35 with the display flipped, else 0: how far the layout moves down.
 int32_t FlipOffset();
+// The menu key's symbol in the middle soft key cell: three short lines.
+void drawMenuSymbol();
 
 void startMainScreen();
 void updateMainScreen();

@@ -10,10 +10,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "firmware/stand/stand_link.h"
 #include "host/common/named_events.h"
 #include "host/common/png_io.h"
 #include "host/log/log_channel.h"
+#include "host/log/log_names.h"
 #include "host/log/log_text.h"
+#include "host/stand/stand_link_host.h"
 
 namespace gzhost {
 
@@ -97,6 +100,7 @@ HostBase::HostBase(const HostOptions& options) : options_(options) {
 }
 
 HostBase::~HostBase() {
+    StopStandLink();
     if (logFile_ != nullptr && logFile_ != stderr) std::fclose(logFile_);
     if (dataOutFile_ != nullptr && dataOutFile_ != stdout) std::fclose(dataOutFile_);
 }
@@ -240,6 +244,25 @@ bool HostBase::ReadProgramFile(const char* name, std::vector<uint8_t>& out) {
 }
 
 void HostBase::SignalEvent(const char* name) { SignalNamedEvent(name); }
+
+void HostBase::SendStandCommand(const void* message, size_t size) {
+    if (standLink_) standLink_->Send(message, size);
+}
+
+std::string HostBase::RuntimeDir() const {
+    return options_.runtimeDir.empty() ? gzlog::DefaultRuntimeDir() : options_.runtimeDir;
+}
+
+void HostBase::StartStandLink() {
+    if (standLink_) return;
+    standLink_ = std::make_unique<StandLinkHost>(RuntimeDir(), DeliverStreamMessage);
+    standLink_->Start();
+}
+
+void HostBase::StopStandLink() {
+    if (standLink_) standLink_->Stop();
+    standLink_.reset();
+}
 
 void HostBase::DataOutput(const char* text) {
     gzlog::TheLogChannel().Write(text);

@@ -3,12 +3,12 @@
 #include "firmware/menu/menu_nav.h"
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/main_screen.h"
+#include "firmware/stand/stand_link.h"
+#include "firmware/stand/stand_state.h"
 
 namespace gzhost {
 
 void AddScreenState(Json& state) {
-    // Until the menu, average mode and test screens exist they report their
-    // program-start values.
     Json menu = Json::Object();
     menu.Set("currentMenu", Json::Int(currentMenu));
     menu.Set("highlightId", Json::Int(highlightId));
@@ -31,7 +31,23 @@ void AddScreenState(Json& state) {
     mainScreen.Set("tensionMarkerX", Json::Int(tensionMarkerX));
     mainScreen.Set("compressionMarkerX", Json::Int(compressionMarkerX));
     state.Set("main_screen", mainScreen);
-    state.Set("test_state", Json::Int(0));
+    state.Set("test_state", Json::Int(g_stand.testState));
+
+    Json stand = Json::Object();
+    stand.Set("testState", Json::Int(g_stand.testState));
+    stand.Set("linkLost", Json::Bool(StandLinkLost()));
+    stand.Set("lastStreamTick", Json::Int(g_stand.lastStreamTick));
+    Json commands = Json::Array();
+    for (const StandCommand& c : RecentStandCommands()) {
+        Json command = Json::Object();
+        command.Set("code", Json::Int(c.code));
+        Json args = Json::Array();
+        for (float a : {c.arg1, c.arg2, c.arg3}) args.Push(Json::Float(a));
+        command.Set("args", args);
+        commands.Push(command);
+    }
+    stand.Set("commands", commands);
+    state.Set("stand", stand);
 }
 
 }  // namespace gzhost

@@ -29,6 +29,11 @@ public:
         throw ExitCalled{status};
     }
     void SignalEvent(const char* name) override { signals.push_back(name); }
+    // A fake stand: every command message as sent, with the tick clock then.
+    void SendStandCommand(const void* message, size_t size) override {
+        const auto* bytes = static_cast<const uint8_t*>(message);
+        standCommands.push_back({TickCountMs(), std::vector<uint8_t>(bytes, bytes + size)});
+    }
     platform::SaveResult WriteDataFile(const char* name, const void* data, size_t size) override {
         if (failWrites) return platform::SaveResult::WriteFailed;
         if (failOpens) return platform::SaveResult::CannotOpen;
@@ -43,6 +48,11 @@ public:
     std::vector<std::string> errors;
     std::vector<std::string> messages;
     std::vector<std::string> signals;
+    struct SentCommand {
+        uint32_t timeMs;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<SentCommand> standCommands;
     int exitStatus = -1;
     bool failWrites = false;
     bool failOpens = false;

@@ -198,8 +198,10 @@ public:
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
             std::this_thread::sleep_until(next);
             const auto now = std::chrono::steady_clock::now();
-            // Behind by more than a period (a busy machine): do not catch up in a burst.
-            if (now - next > period) next = now;
+            // A sleep that overran is made up by the next messages, so the
+            // rate holds on average; after a long stall (a stopped
+            // process) the stream restarts instead of sending a burst.
+            if (now - next > std::chrono::milliseconds(100)) next = now;
             StreamMessage message;
             bool streaming = false;
             {

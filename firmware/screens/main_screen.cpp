@@ -281,15 +281,17 @@ void updateMainScreen() {
     drawBatteryLevel(static_cast<int32_t>(BatteryPercent()));
 }
 
+bool runSoftkeyOfKey(uint8_t keyCode) {
+    if (keyCode != LeftPressed && keyCode != RightPressed) return false;
+    // The physical left key serves the label shown on the physical left.
+    const bool left = (keyCode == LeftPressed) != (display_flip_active != 0);
+    runSoftkeyAction(left ? kSoftkeyLeft : kSoftkeyRight);
+    return true;
+}
+
 void mainScreenKey(uint8_t keyCode) {
+    if (runSoftkeyOfKey(keyCode)) return;
     switch (keyCode) {
-        case LeftPressed:
-            // The physical left key serves the label shown on the physical left.
-            runSoftkeyAction(display_flip_active ? kSoftkeyRight : kSoftkeyLeft);
-            break;
-        case RightPressed:
-            runSoftkeyAction(display_flip_active ? kSoftkeyLeft : kSoftkeyRight);
-            break;
         case MiddlePressed:
             EnterMenu();
             break;

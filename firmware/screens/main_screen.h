@@ -58,6 +58,9 @@ void drawPeakPanel(uint8_t layout);
 
 void drawSoftkey(int32_t cellId);
 void runSoftkeyAction(int32_t cellId);
+// The left and right keys run the soft key whose label is on their side
+// (flipped, the physical left key serves SOFTKEY 2); false for other keys.
+bool runSoftkeyOfKey(uint8_t keyCode);
 void drawLoadBarFrame();
 // q is minus the gross force in percent of the capacity.
 void drawLoadBar(float q);

@@ -45,24 +45,24 @@ void SendEndOfTest(bool manualStop) {
           {kStandReportMode, 1.0f}});
 }
 
-bool LimitReached(uint32_t limit) {
+// Whether the limit word ends the running test; a DIST test looks at the
+// bits in distBits.
+bool AtLimit(uint32_t limit, uint32_t distBits) {
     switch (g_settings.test_mode) {
         case kTestModeLoad: return (limit & kLimitLoad) != 0;
-        case kTestModeDist:
-            return (limit & (g_settings.dist_test_type == kTestTypeComp ? kLimitDistComp : kLimitDistTens)) != 0;
+        case kTestModeDist: return (limit & distBits) != 0;
         case kTestModeBreak: return (limit & kLimitBreak) != 0;
         default: return false;
     }
 }
 
-bool EndsTest(uint32_t limit) {
-    switch (g_settings.test_mode) {
-        case kTestModeLoad: return (limit & kLimitLoad) != 0;
-        case kTestModeDist: return (limit & kLimitDist) != 0;
-        case kTestModeBreak: return (limit & kLimitBreak) != 0;
-        default: return false;
-    }
+// A DIST test's own direction decides when its limit is reached; once it
+// is, either direction's bit ends it.
+bool LimitReached(uint32_t limit) {
+    return AtLimit(limit, g_settings.dist_test_type == kTestTypeComp ? kLimitDistComp : kLimitDistTens);
 }
+
+bool EndsTest(uint32_t limit) { return AtLimit(limit, kLimitDist); }
 
 void FollowBreakPeak() {
     StandState& s = g_stand;
@@ -74,36 +74,31 @@ void FollowBreakPeak() {
     }
 }
 
+// A LOAD test's travel at its target load (key force, value travel), a DIST
+// test's force at its target travel (key travel, value force): from the
+// limit message (key, value) and the one before it, in 32-bit floats; a
+// difference counts as zero only when it is exactly zero. Without a message
+// before, or with either difference zero, the limit message's value stands.
+float ValueAtTarget(float key, float keyBefore, float target, float value, float valueBefore) {
+    const float keyStep = key - keyBefore;
+    const float beyond = key - target;
+    if (!g_stand.havePrev || keyStep == 0.0f || beyond == 0.0f) return value;
+    return (value - valueBefore) / (keyStep / beyond) + valueBefore;
+}
+
 MemoryRecord ComputeResult(float f, float d) {
+    const StandState& s = g_stand;
     switch (g_settings.test_mode) {
-        case kTestModeLoad: return {g_settings.target_load, LoadResultTravel(f, d, g_settings.target_load), 1};
-        case kTestModeDist: return {DistResultForce(f, d, g_settings.target_distance), d, 1};
+        case kTestModeLoad:
+            return {g_settings.target_load, ValueAtTarget(f, s.prevForce, g_settings.target_load, d, s.prevTravel), 1};
+        case kTestModeDist:
+            return {ValueAtTarget(d, s.prevTravel, g_settings.target_distance, f, s.prevForce), d, 1};
         case kTestModeBreak: return {g_stand.breakPeakForce, g_stand.breakPeakTravel, 1};
         default: return {last_test_result.firstValue, last_test_result.secondValue, 1};
     }
 }
 
 }  // namespace
-
-// Both interpolations work from the limit message back towards the one
-// before it, in 32-bit floats; a difference counts as zero only when exact.
-float LoadResultTravel(float f, float d, float target) {
-    const StandState& s = g_stand;
-    const float forceStep = f - s.prevForce;
-    const float beyond = f - target;
-    if (!s.havePrev || forceStep == 0.0f || beyond == 0.0f) return d;
-    const float share = forceStep / beyond;
-    return (d - s.prevTravel) / share + s.prevTravel;
-}
-
-float DistResultForce(float f, float d, float target) {
-    const StandState& s = g_stand;
-    const float travelStep = d - s.prevTravel;
-    const float beyond = d - target;
-    if (!s.havePrev || beyond == 0.0f || travelStep == 0.0f) return f;
-    const float share = travelStep / beyond;
-    return (f - s.prevForce) / share + s.prevForce;
-}
 
 void ResetStand() {
     last_test_result = MemoryRecord{0.0f, 0.0f, 0};

@@ -23,9 +23,3 @@ void StopTest();
 void ReturnStand();
 // One stream message of the stand, for the test that runs.
 void ProcessStreamMessage(const StreamMessage& message);
-
-// The travel at which a LOAD test reached its target, and the force at which
-// a DIST test reached its travel, from the limit message (force, travel) and
-// the message before it.
-float LoadResultTravel(float force, float travel, float target);
-float DistResultForce(float force, float travel, float target);

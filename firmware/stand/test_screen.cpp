@@ -191,13 +191,8 @@ void testScreenKey(uint8_t keyCode) {
         if (keyCode <= BottomPressed) dismissTestMessage();
         return;
     }
+    if (runSoftkeyOfKey(keyCode)) return;
     switch (keyCode) {
-        case LeftPressed:
-            runSoftkeyAction(display_flip_active ? kSoftkeyRight : kSoftkeyLeft);
-            break;
-        case RightPressed:
-            runSoftkeyAction(display_flip_active ? kSoftkeyLeft : kSoftkeyRight);
-            break;
         case MiddlePressed:
             LcdClear(kWhite);
             EnterMenu();

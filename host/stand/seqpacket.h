@@ -3,10 +3,10 @@
 // directory. Shared by the simulator and the gzstand emulator.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
+
+#include "host/common/unix_socket.h"
 
 namespace gzlink {
 
@@ -16,31 +16,23 @@ inline constexpr char kStreamSocketName[] = "VnStreamMessagePipe";
 
 std::string LinkSocketPath(const std::string& runtimeDir, const char* name);
 
-// A listening socket bound to a path. A stale socket file (nobody accepts
-// on it) is replaced; a live one is left to its owner. Close removes the
-// path only while it is still this socket's.
+// A listening socket bound to a path (see BoundUnixSocket: a stale socket
+// file is replaced, a live one left to its owner, the path removed on Close
+// while it is still this socket's).
 class SeqpacketListener {
 public:
-    enum class Result { Ok, InUse, Failed };
-
-    SeqpacketListener() = default;
-    ~SeqpacketListener() { Close(); }
-    SeqpacketListener(const SeqpacketListener&) = delete;
-    SeqpacketListener& operator=(const SeqpacketListener&) = delete;
+    using Result = gzhost::BoundUnixSocket::Result;
 
     // error says why on anything but Ok.
     Result Listen(const std::string& path, std::string& error);
     // A waiting connection (non-blocking, closed on exec), or -1.
     int Accept();
-    int Fd() const { return fd_; }
-    bool IsOpen() const { return fd_ >= 0; }
-    void Close();
+    int Fd() const { return socket_.Fd(); }
+    bool IsOpen() const { return socket_.Fd() >= 0; }
+    void Close() { socket_.Close(); }
 
 private:
-    int fd_ = -1;
-    std::string path_;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    gzhost::BoundUnixSocket socket_;
 };
 
 // One call-style transaction within timeoutMs in all: connect, send the

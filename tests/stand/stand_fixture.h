@@ -18,7 +18,7 @@
 #include "firmware/stand/stand_state.h"
 #include "firmware/stand/test_modes.h"
 #include "firmware/stand/test_screen.h"
-#include "support/test_host.h"
+#include "screens/screen_fixture.h"
 
 namespace gztest {
 
@@ -73,11 +73,12 @@ inline std::vector<Cmd> Join(std::initializer_list<std::vector<Cmd>> parts) {
     return all;
 }
 
-class StandTest : public FirmwareTest {
+class StandTest : public ScreenTest {
 protected:
     // Stores the settings (LOAD, start/stop on soft key 1, return on soft
     // key 2, then `change`), powers on, lets the stand report once (so the
-    // link-lost message is gone) and forgets what was sent so far.
+    // link-lost message is gone) and forgets what was sent so far. In test
+    // mode OFF the gauge is on the main screen.
     void PowerOnWith(const std::function<void(SettingsRecord&)>& change = {}) {
         SetDefaults();
         g_settings.test_mode = kTestModeLoad;
@@ -138,14 +139,6 @@ protected:
         EXPECT_EQ(got, want);
     }
 
-    void PressKey(int key) {
-        const KeyRegion& r = kKeyRegions[key];
-        host->SetCursor(r.x + r.width / 2, r.y + r.height / 2);
-        host->SetButton(true);
-        Run(50);
-        host->SetButton(false);
-        Run(50);
-    }
 };
 
 }  // namespace gztest

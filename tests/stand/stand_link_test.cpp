@@ -66,10 +66,10 @@ TEST_F(StandLinkTest, LinkIsLostOnlyAfterMoreThanASecondWithoutAConnection) {
 
 TEST_F(StandLinkTest, AConnectionWithoutAMessageCountsButIsNotEvaluatedAgain) {
     PowerOnWith();
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     Stream(60.0f, 6.0f, kReady, kLimitLoad);
     ASSERT_EQ(g_stand.testState, kTestFinished);
-    PressKey(kKeyLeft);  // the next test
+    Click(kKeyLeft);  // the next test
     ASSERT_EQ(g_stand.testState, kTestRunning);
     Run(500);
     const uint32_t before = g_stand.lastStreamTick;
@@ -112,7 +112,7 @@ TEST_F(StandLinkTest, AFullInboxRefusesUntilTheNextTick) {
 // every message is evaluated, in order (run under ThreadSanitizer too).
 TEST_F(StandLinkTest, MessagesFromAnotherThreadAreAllEvaluatedInOrder) {
     PowerOnWith([](SettingsRecord& s) { s.target_load = 1e9f; });
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     constexpr int kMessages = 20000;
     std::atomic<bool> done{false};
     std::atomic<int> outOfOrder{0};

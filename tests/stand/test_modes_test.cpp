@@ -115,15 +115,15 @@ TEST_F(TestModesTest, KeepAliveEvery500MsOnTheTickClock) {
 TEST_F(TestModesTest, StartStopKeyRunsAndStopsWithTheManualEnd) {
     PowerOnWith();
     EXPECT_EQ(g_stand.testState, kTestStopped) << "entering the screen stops";
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     EXPECT_EQ(g_stand.testState, kTestRunning);
     EXPECT_EQ(Sent(), Join({kResetSequence, {{1021}, {1001}, {1002}, {1006, 1.0f, 0.0f, 1.0f}, {1024}, {1022}}}));
     host->standCommands.clear();
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     EXPECT_EQ(g_stand.testState, kTestStopped);
     EXPECT_EQ(Sent(), kManualEndOfTestSequence);
     host->standCommands.clear();
-    PressKey(kKeyRight);  // return
+    Click(kKeyRight);  // return
     EXPECT_EQ(g_stand.testState, kTestStopped);
     EXPECT_EQ(Sent(), Join({kResetSequence, kReturnSequence}));
     EXPECT_EQ(last_test_result.readingKind, 0u) << "the reset clears the result";
@@ -131,7 +131,7 @@ TEST_F(TestModesTest, StartStopKeyRunsAndStopsWithTheManualEnd) {
 
 TEST_F(TestModesTest, LoadResultFollowsTheExampleAndIsStoredInTheFile) {
     PowerOnWith([](SettingsRecord& s) { s.target_load = 50.0f; });
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     Stream(40.0f, 10.0f);
     host->standCommands.clear();
     Stream(55.0f, 12.0f, kReady, kLimitLoad);
@@ -176,7 +176,7 @@ class ResultTest : public StandTest, public ::testing::WithParamInterface<Result
 TEST_P(ResultTest, ComputesTheResultFromTheLimitMessage) {
     const ResultCase& c = GetParam();
     PowerOnWith(c.settings);
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     for (const StreamMessage& m : c.before) Stream(m.force, m.travel);
     EXPECT_EQ(g_stand.testState, kTestRunning);
     Stream(c.force, c.travel, kReady, c.limit);
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Stand, ResultTest, ::testing::ValuesIn(kResults),
 
 TEST_F(TestModesTest, CompressionDistTestIgnoresTheTensionBit) {
     PowerOnWith(kDistComp);
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     Stream(-20.0f, -4.0f, kReady, kLimitDistTens);
     EXPECT_EQ(g_stand.testState, kTestRunning);
     EXPECT_EQ(g_settings.memory_count, 0);
@@ -231,7 +231,7 @@ TEST_F(TestModesTest, CompressionDistTestIgnoresTheTensionBit) {
 
 TEST_F(TestModesTest, NotReadyStopsTheEvaluationWithoutACommand) {
     PowerOnWith();
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     host->standCommands.clear();
     Stream(10.0f, 1.0f, kReady | kStatusBusy);
     EXPECT_EQ(g_stand.testState, kTestStopped);
@@ -249,10 +249,10 @@ TEST_F(TestModesTest, NotReadyStopsTheEvaluationWithoutACommand) {
 // first message at the limit must not be interpolated with it.
 TEST_F(TestModesTest, ANewTestDoesNotInterpolateWithTheLastTestsMessage) {
     PowerOnWith([](SettingsRecord& s) { s.target_load = 50.0f; });
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     Stream(40.0f, 10.0f);
-    PressKey(kKeyLeft);  // stop by hand
-    PressKey(kKeyLeft);  // a new test
+    Click(kKeyLeft);  // stop by hand
+    Click(kKeyLeft);  // a new test
     Stream(55.0f, 12.0f, kReady, kLimitLoad);
     EXPECT_EQ(last_test_result.secondValue, 12.0f);
 }
@@ -262,7 +262,7 @@ TEST_F(TestModesTest, ReturnAfterTheEndClearsTheStoredResult) {
         s.test_option_1161 = 1;
         s.target_load = 50.0f;
     });
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     Stream(55.0f, 12.0f, kReady, kLimitLoad);
     EXPECT_EQ(g_stand.testState, kTestStopped);
     EXPECT_EQ(last_test_result.readingKind, 0u);

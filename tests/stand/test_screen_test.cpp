@@ -22,21 +22,6 @@ protected:
     static int Ink(uint8_t palette, int32_t x, int32_t y, int32_t w, int32_t h) {
         return CountColour(GlyphColour(palette, 15), x, y, w, h);
     }
-    // The field text with the glyphs fill (1), plus slot (30) and overload
-    // dash (10) shown as '#', '+' and '_'.
-    static std::string FieldText(int i) {
-        std::string out;
-        for (const char16_t* p = g_display_fields[i].text; *p; ++p) {
-            switch (*p) {
-                case 1: out += '#'; break;
-                case 30: out += '+'; break;
-                case 10: out += '_'; break;
-                default: out += static_cast<char>(*p);
-            }
-        }
-        return out;
-    }
-    size_t Sounds() const { return host->signals.size(); }
 };
 
 constexpr int32_t kLeftCell = 0;
@@ -53,7 +38,7 @@ TEST_F(TestScreenTest, ResultOutsideTheBandIsRedAndSoundsOnce) {
         s.dist_tolerance_high = 20.0f;
         s.tolerance_sound_ms = 500;
     });
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     EXPECT_EQ(g_display_fields[kFieldTestForce].palette, kPaletteGrey) << "running: grey";
     const size_t before = Sounds();
     Stream(55.0f, 12.0f, kReady, kLimitLoad);
@@ -87,17 +72,17 @@ TEST_F(TestScreenTest, TravelBeyond999Point98ShowsTheOverloadText) {
 
 TEST_F(TestScreenTest, LinkLostMessageAfterASecondDismissedByKeysBackOnlyAfterTheLinkReturned) {
     PowerOnWith();
-    PressKey(kKeyMiddle);  // the menu
+    Click(kKeyMiddle);  // the menu
     ASSERT_EQ(ScreenState, kScreenMenu);
-    PressKey(kKeyLeft);  // leave it from the top: the watch starts afresh
+    Click(kKeyLeft);  // leave it from the top: the watch starts afresh
     ASSERT_EQ(ScreenState, kScreenTest);
-    const uint32_t closed = host->TickCountMs() - 50;  // the tick that took the key
+    const uint32_t closed = host->TickCountMs() - 100;  // the tick that took the key
     while (!g_stand.testMessageShown && host->TickCountMs() < closed + 3000) Run(50);
     EXPECT_EQ(host->TickCountMs(), closed + 1050) << "the first tick more than a second later";
     EXPECT_GT(CountColour(LcdColourRgb(kRed), 10, 173, 300, 31), 3000);
 
     host->standCommands.clear();
-    PressKey(kKeyLeft);
+    Click(kKeyLeft);
     EXPECT_FALSE(g_stand.testMessageShown);
     EXPECT_EQ(g_stand.testState, kTestStopped) << "the key only dismissed the message";
     EXPECT_TRUE(Sent().empty());
@@ -118,7 +103,7 @@ TEST_F(TestScreenTest, UnitChangeRedrawsBothUnitNames) {
     Stream(0.0f, 0.0f);
     const int mmInkBefore = Ink(kPaletteBlack, 260, 134, 60, 28);
     ASSERT_GT(mmInkBefore, 0);
-    PressKey(kKeyRight);
+    Click(kKeyRight);
     ASSERT_EQ(g_unit, kUnitKgf);
     Stream(0.0f, 0.0f);
     EXPECT_EQ(Ink(kPaletteBlack, 260, 134, 60, 28), mmInkBefore) << "'mm' drawn again after the area was cleared";
@@ -132,7 +117,7 @@ TEST_F(TestScreenTest, StartSymbolInTheCellOfItsKeyTurnsRedWhileRunning) {
     });
     EXPECT_GT(Ink(kPaletteGreen, kRightCell, kBarTop, 106, 32), 20);
     EXPECT_EQ(Ink(kPaletteGreen, kLeftCell, kBarTop, 106, 32), 0);
-    PressKey(kKeyRight);
+    Click(kKeyRight);
     EXPECT_EQ(g_stand.testState, kTestRunning);
     EXPECT_EQ(Ink(kPaletteGreen, kRightCell, kBarTop, 106, 32), 0);
     EXPECT_GT(Ink(kPaletteRed, kRightCell, kBarTop, 106, 32), 20);
@@ -153,7 +138,7 @@ TEST_F(TestScreenTest, FlippedScreenKeepsTheBarAndMessageBesideTheKeys) {
     Run(1100);
     ASSERT_TRUE(g_stand.testMessageShown);
     EXPECT_GT(CountColour(LcdColourRgb(kRed), 10, 208, 300, 31), 3000);
-    PressKey(kKeyRight);
+    Click(kKeyRight);
     EXPECT_EQ(CountColour(LcdColourRgb(kRed), 10, 208, 300, 31), 0);
 }
 
@@ -161,7 +146,7 @@ TEST_F(TestScreenTest, WithoutATestModeTheSymbolNeverDrawsOverTheMenu) {
     PowerOnWith([](SettingsRecord& s) { s.test_mode = kTestModeOff; });
     ASSERT_EQ(ScreenState, kScreenMain);
     EXPECT_GT(Ink(kPaletteGreen, kLeftCell, kBarTop, 106, 32), 20) << "the main screen shows the start symbol";
-    PressKey(kKeyMiddle);
+    Click(kKeyMiddle);
     ASSERT_EQ(ScreenState, kScreenMenu);
     const int before = Ink(kPaletteGreen, kLeftCell, kBarTop, 106, 32);
     Stream(0.0f, 0.0f, 0);  // not ready: the symbol is redrawn

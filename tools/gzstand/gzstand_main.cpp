@@ -3,7 +3,6 @@
 // simulated crosshead against a spring sample, and streams force, travel,
 // status and limit to the gauge.
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <thread>
 
 #include "firmware/stand/stand_messages.h"
+#include "host/common/stop_signals.h"
 #include "host/log/log_names.h"
 #include "host/stand/seqpacket.h"
 #include "tools/gzstand/stand_sim.h"
@@ -65,19 +65,7 @@ constexpr char kControls[] = "ready, not-ready, stream, silence, sample, status,
 constexpr int kPollMs = 100;
 constexpr int kStreamSendTimeoutMs = 1000;
 
-std::atomic<bool> g_stop{false};
-
-void RequestStop(int) { g_stop = true; }
-
-void InstallSignals() {
-    struct sigaction action{};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-}
+std::atomic<bool>& g_stop = gzhost::StopRequested();
 
 struct Options {
     std::string runtimeDir = gzlog::DefaultRuntimeDir();
@@ -299,7 +287,7 @@ int main(int argc, char** argv) {
     const int status = ParseOptions(argc, argv, options);
     if (status >= 0) return status;
 
-    InstallSignals();
+    gzhost::InstallStopSignals();
     Stand stand(options);
     std::string error;
     if (!stand.Open(error)) {

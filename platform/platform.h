@@ -3,9 +3,9 @@
 // The firmware never includes a window, POSIX or audio header; everything it
 // needs from the outside world (clock, mouse, slider, the face picture it
 // draws on, files, log, message box, named events, data output, the stand's
-// commands) goes through
-// the Host installed with SetHost. Two hosts implement it: the headless host
-// with its virtual clock (tests, automation) and the Qt window.
+// commands) goes through the Host installed with SetHost. Two hosts
+// implement it: the headless host with its virtual clock (tests, automation)
+// and the Qt window.
 #pragma once
 
 #include <cstddef>

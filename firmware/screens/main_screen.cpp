@@ -28,7 +28,8 @@ constexpr uint8_t kMainFont = 2;
 constexpr uint8_t kCofFont = 1;
 constexpr uint8_t kPanelFont = 3;
 void SetupForceField(int field, int32_t x, int32_t y, uint8_t font) {
-    SetupField(field, x, static_cast<int16_t>(y), 7, kFieldForce, kAlignRight, CurrentUnitResolution(), font, kPaletteBlack);
+    SetupField(field, x, static_cast<int16_t>(y), 7, kFieldForce, kAlignRight, CurrentUnitResolution(), font,
+               kPaletteBlack);
 }
 
 void DrawModeSymbol(int32_t f) {
@@ -215,8 +216,8 @@ void startMainScreen() {
     blinkActive = false;
     AverageState = kAverageIdle;
     drawBatteryOutline();
-    SetupField(kFieldMain, 15, static_cast<int16_t>(85 + f), 7, kFieldForce, kAlignRight, CurrentUnitResolution(), kMainFont,
-               kPaletteBlack);
+    SetupField(kFieldMain, 15, static_cast<int16_t>(85 + f), 7, kFieldForce, kAlignRight, CurrentUnitResolution(),
+               kMainFont, kPaletteBlack);
     SetupField(kFieldCofStatic, 20, static_cast<int16_t>(65 + f), 9, kFieldStaticCof, kAlignRight, 0.001f, kCofFont,
                kPaletteBlack);
     SetupField(kFieldCofKinetic, 20, static_cast<int16_t>(123 + f), 9, kFieldKineticCof, kAlignRight, 0.001f,

@@ -68,7 +68,8 @@ bool SendWithin(int fd, const void* message, size_t size, Clock::time_point dead
 std::string LinkSocketPath(const std::string& runtimeDir, const char* name) { return runtimeDir + "/" + name; }
 
 SeqpacketListener::Result SeqpacketListener::Listen(const std::string& path, std::string& error) {
-    const Result bound = socket_.Bind(path, SOCK_SEQPACKET | SOCK_NONBLOCK, "another program serves '" + path + "'", error);
+    const std::string inUse = "another program serves '" + path + "'";
+    const Result bound = socket_.Bind(path, SOCK_SEQPACKET | SOCK_NONBLOCK, inUse, error);
     if (bound != Result::Ok) return bound;
     if (listen(socket_.Fd(), SOMAXCONN) != 0) {
         error = "cannot listen on '" + path + "': " + std::strerror(errno);

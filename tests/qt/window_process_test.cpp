@@ -25,8 +25,8 @@ struct GzsimRun {
     void Start(const QByteArray& scenario) {
         process.setProcessEnvironment(Offscreen());
         // The window serves the stand link's socket in its runtime directory.
-        process.start(Gzsim(), {QStringLiteral("--script"), QStringLiteral("-"), QStringLiteral("--data-dir"), dir.path(),
-                                QStringLiteral("--runtime-dir"), dir.path()});
+        process.start(Gzsim(), {QStringLiteral("--script"), QStringLiteral("-"), QStringLiteral("--data-dir"),
+                                dir.path(), QStringLiteral("--runtime-dir"), dir.path()});
         ASSERT_TRUE(process.waitForStarted(10000));
         process.write(scenario);
         process.closeWriteChannel();

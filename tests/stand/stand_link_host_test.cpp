@@ -212,7 +212,8 @@ TEST_F(StandLinkHostTest, EachStreamConnectionIsOneMessageOrNone) {
     ASSERT_TRUE(gzlink::SendOneMessage(StreamPath(), big.data(), big.size(), 1000));
     ASSERT_TRUE(received.WaitFor(3));
     std::lock_guard<std::mutex> lock(received.mutex);
-    EXPECT_EQ(received.messages[0], std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + 64));
+    const auto* sent = reinterpret_cast<const uint8_t*>(&m);
+    EXPECT_EQ(received.messages[0], std::vector<uint8_t>(sent, sent + sizeof m));
     EXPECT_TRUE(received.messages[1].empty());
     EXPECT_EQ(received.messages[2].size(), kStreamReadMax);
 }

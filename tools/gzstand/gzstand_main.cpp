@@ -295,7 +295,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Stand::Say("serving " + gzlink::LinkSocketPath(options.runtimeDir, gzlink::kCommandSocketName) + ", streaming " +
-               std::to_string(static_cast<int>(options.rate)) + " messages a second (Ctrl+C ends; 'help' lists commands)");
+               std::to_string(static_cast<int>(options.rate)) +
+               " messages a second (Ctrl+C ends; 'help' lists commands)");
     std::thread commands([&] { stand.ServeCommands(); });
     std::thread stream([&] { stand.Stream(); });
     ReadControls(stand);

@@ -19,6 +19,7 @@
 #include "firmware/screens/info_screen_state.h"
 #include "firmware/screens/main_screen.h"
 #include "firmware/screens/memory_screen_state.h"
+#include "firmware/stand/stand_state.h"
 
 void ResetFirmware() {
     ResetMainLoopState();
@@ -40,4 +41,5 @@ void ResetFirmware() {
     ResetAverageModeState();
     g_memory_screen = MemoryScreenState{};
     g_info_screen = InfoScreenState{};
+    ResetStandState();
 }

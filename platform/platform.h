@@ -2,9 +2,10 @@
 //
 // The firmware never includes a window, POSIX or audio header; everything it
 // needs from the outside world (clock, mouse, slider, the face picture it
-// draws on, files, log, message box, named events, data output) goes through
-// the Host installed with SetHost. Two hosts implement it: the headless host
-// with its virtual clock (tests, automation) and the Qt window.
+// draws on, files, log, message box, named events, data output, the stand's
+// commands) goes through the Host installed with SetHost. Two hosts
+// implement it: the headless host with its virtual clock (tests, automation)
+// and the Qt window.
 #pragma once
 
 #include <cstddef>
@@ -99,6 +100,16 @@ public:
 
     // A line the gauge transmits on its data channel (also goes to the log).
     virtual void DataOutput(const char* text) = 0;
+
+    // One command message for the test stand. The host sends the messages in
+    // the order handed over, each as one transaction with the stand that
+    // waits at most 1000 ms for the reply, on a thread of its own: the call
+    // returns at once, so a slow or hung stand never holds the tick. A host
+    // without a stand link drops them. The stand's stream comes the other
+    // way, through DeliverStreamMessage (firmware/stand/stand_link.h).
+    virtual void SendStandCommand(const void* message, size_t size) {
+        (void)message, (void)size;
+    }
 };
 
 // The installed host; the firmware calls through it.

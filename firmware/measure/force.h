@@ -34,9 +34,6 @@ extern uint32_t overloadCount;
 extern float overloadEnter;
 extern float overloadLeave;
 
-// Stand command that zeroes the stand's force reading.
-inline constexpr uint32_t kStandZeroForce = 1025;
-
 struct SliderSample {
     int32_t count;
     int32_t highest;

@@ -9,6 +9,7 @@
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/stand/stand_messages.h"
 #include "platform/platform.h"
 
 namespace {
@@ -117,7 +118,7 @@ bool ZeroReading() {
     if (TestModeOff()) {
         g_force.tareOffset = -g_force.current;
     } else {
-        SendStandCommand(kStandZeroForce, 0, 0, 0);
+        SendStandCommand(kStandZeroForce, 0.0f, 0.0f, 0.0f);
     }
     ResetSliderExtremes();
     return true;

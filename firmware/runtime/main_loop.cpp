@@ -10,6 +10,7 @@
 #include "firmware/runtime/log.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/stand/stand_messages.h"
 
 int32_t ScreenState = kScreenMain;
 
@@ -56,6 +57,8 @@ void MainScreenPeriodic() {
 }
 
 void DeviceTimerTick() {
+    // The stand's stream is served whether the gauge is on or off.
+    ProcessStreamInbox();
     if (device_off) {
         LcdFillRect(0, 0, kLcdWidth, kLcdHeight, kDarkGrey);
         const uint8_t port = ScanKeys();
@@ -73,7 +76,7 @@ void DeviceTimerTick() {
 
 void MainTick() {
     if (g_settings.test_mode != kTestModeOff && TickClockMs() > keepalive_due_ms) {
-        SendStandCommand(kStandKeepAlive, 0, 0, 0);
+        SendStandCommand(kStandKeepAlive, 0.0f, 0.0f, 0.0f);
         keepalive_due_ms = TickClockMs() + 500;
     }
 

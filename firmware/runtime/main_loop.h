@@ -32,7 +32,6 @@ extern uint8_t power_key_released;
 
 inline constexpr int32_t kTestModeOff = 1052;
 inline constexpr int32_t kModeAverage = 1016;
-inline constexpr uint32_t kStandKeepAlive = 1032;
 
 // Key handler and periodic work of each ScreenState, in ScreenState order.
 // Plain data, so the dispatch can be checked with stand-in screens.

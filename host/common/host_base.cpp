@@ -12,10 +12,13 @@
 
 #include "firmware/display/display_surface.h"
 #include "host/common/data_files.h"
+#include "firmware/stand/stand_link.h"
 #include "host/common/named_events.h"
 #include "host/common/png_io.h"
 #include "host/log/log_channel.h"
+#include "host/log/log_names.h"
 #include "host/log/log_text.h"
+#include "host/stand/stand_link_host.h"
 
 namespace gzhost {
 
@@ -113,6 +116,7 @@ void HostBase::ClearStaleSaves() {
 }
 
 HostBase::~HostBase() {
+    StopStandLink();
     DetachDisplaySurface(face_.data());
     if (logFile_ != nullptr && logFile_ != stderr) std::fclose(logFile_);
     if (dataOutFile_ != nullptr && dataOutFile_ != stdout) std::fclose(dataOutFile_);
@@ -224,6 +228,32 @@ bool HostBase::ReadProgramFile(const char* name, std::vector<uint8_t>& out) {
 }
 
 void HostBase::SignalEvent(const char* name) { SignalNamedEvent(name); }
+
+void HostBase::SendStandCommand(const void* message, size_t size) {
+    if (standLink_) standLink_->Send(message, size);
+}
+
+std::string HostBase::RuntimeDir() const {
+    return options_.runtimeDir.empty() ? gzlog::DefaultRuntimeDir() : options_.runtimeDir;
+}
+
+void HostBase::StartStandLink() {
+    if (standLink_) return;
+    const std::string dir = RuntimeDir();
+    if (dir.empty()) {
+        // No safe runtime directory: the gauge runs without a stand rather
+        // than put its sockets somewhere others could reach.
+        ErrorLine("no safe runtime directory: the stand link is off");
+        return;
+    }
+    standLink_ = std::make_unique<StandLinkHost>(dir, DeliverStreamMessage);
+    standLink_->Start();
+}
+
+void HostBase::StopStandLink() {
+    if (standLink_) standLink_->Stop();
+    standLink_.reset();
+}
 
 void HostBase::DataOutput(const char* text) {
     // Transmitted lines go to the log channel, so the log file shows them too.

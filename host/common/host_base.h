@@ -12,6 +12,8 @@
 
 namespace gzhost {
 
+class StandLinkHost;
+
 struct HostOptions {
     std::string dataDir = ".";
     std::string runtimeDir;      // empty: the default
@@ -43,6 +45,16 @@ public:
 
     void SignalEvent(const char* name) override;
     void DataOutput(const char* text) override;
+    void SendStandCommand(const void* message, size_t size) override;
+
+    // The stand link's sockets in the runtime directory: commands go out on
+    // a thread of their own and the stand's stream is served. Without it
+    // commands are only kept for the state line.
+    void StartStandLink();
+    void StopStandLink();
+    StandLinkHost* StandLink() const { return standLink_.get(); }
+    // The runtime directory in effect (the option, else the default).
+    std::string RuntimeDir() const;
 
     // The face picture as shown: 1065 x 961, 0xRRGGBB row by row.
     const std::vector<uint32_t>& Face() const { return face_; }
@@ -83,6 +95,7 @@ private:
     std::vector<std::string> transmitted_;
     size_t linesSeen_ = 0;
     std::string pendingLine_;
+    std::unique_ptr<StandLinkHost> standLink_;
 };
 
 // Loads the face picture (generated asset) or, when it cannot be found, a

@@ -6,6 +6,8 @@
 #include "firmware/screens/main_screen.h"
 #include "firmware/screens/memory_screen_state.h"
 #include "host/common/host_base.h"
+#include "firmware/stand/stand_link.h"
+#include "firmware/stand/stand_state.h"
 
 namespace gzhost {
 
@@ -36,8 +38,6 @@ Json MemoryScreenJson() {
 }  // namespace
 
 void AddScreenState(Json& state) {
-    // Until the menu, average mode and test screens exist they report their
-    // program-start values.
     Json menu = Json::Object();
     menu.Set("currentMenu", Json::Int(currentMenu));
     menu.Set("highlightId", Json::Int(highlightId));
@@ -65,7 +65,23 @@ void AddScreenState(Json& state) {
     info.Set("infoPage", Json::Int(g_info_screen.infoPage));
     info.Set("infoReturnState", Json::Int(g_info_screen.infoReturnState));
     state.Set("info_screen", info);
-    state.Set("test_state", Json::Int(0));
+    state.Set("test_state", Json::Int(g_stand.testState));
+
+    Json stand = Json::Object();
+    stand.Set("testState", Json::Int(g_stand.testState));
+    stand.Set("linkLost", Json::Bool(StandLinkLost()));
+    stand.Set("lastStreamTick", Json::Int(g_stand.lastStreamTick));
+    Json commands = Json::Array();
+    for (const StandCommand& c : RecentStandCommands()) {
+        Json command = Json::Object();
+        command.Set("code", Json::Int(c.code));
+        Json args = Json::Array();
+        for (float a : {c.arg1, c.arg2, c.arg3}) args.Push(Json::Float(a));
+        command.Set("args", args);
+        commands.Push(command);
+    }
+    stand.Set("commands", commands);
+    state.Set("stand", stand);
 }
 
 }  // namespace gzhost

@@ -94,9 +94,13 @@ int RunHeadless(const AppOptions& options) {
     OnCapacitySelected(kCapacityStartRow);
     OnModelSelected(0);
     StartHostConfig(options.host.programDir);
+    // On the virtual clock no peer can keep pace: the stand link runs only
+    // in real time; otherwise `stream` lines feed the gauge.
+    if (options.realtime) host.StartStandLink();
 
     HeadlessTarget target(host, options.realtime);
     RunResult result = RunScenario(commands, name, target, std::cout, "");
+    host.StopStandLink();
     StopSoundThread();
     if (result.status != 0) std::cerr << "gzsim: " << result.message << "\n";
     platform::SetHost(nullptr);

@@ -134,11 +134,13 @@ GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent) : QMainWindow(parent
     timer_.start(kTimerMs);
 
     StartHostConfig(host_.Options().programDir);
+    host_.StartStandLink();
 
     qApp->installEventFilter(this);
 }
 
 GaugeWindow::~GaugeWindow() {
+    host_.StopStandLink();
     qApp->removeEventFilter(this);
     host_.Attach(nullptr, nullptr);
 }

@@ -21,6 +21,7 @@ void WindowTest::SetUp() {
     gzhost::HostOptions options;
     options.dataDir = dir;
     options.programDir = dir;
+    options.runtimeDir = dir;  // the window's stand link serves its socket here
     host = std::make_unique<VirtualClockWindowHost>(options);
     platform::SetHost(host.get());
     ResetFirmware();

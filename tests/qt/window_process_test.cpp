@@ -24,7 +24,9 @@ struct GzsimRun {
 
     void Start(const QByteArray& scenario) {
         process.setProcessEnvironment(Offscreen());
-        process.start(Gzsim(), {QStringLiteral("--script"), QStringLiteral("-"), QStringLiteral("--data-dir"), dir.path()});
+        // The window serves the stand link's socket in its runtime directory.
+        process.start(Gzsim(), {QStringLiteral("--script"), QStringLiteral("-"), QStringLiteral("--data-dir"),
+                                dir.path(), QStringLiteral("--runtime-dir"), dir.path()});
         ASSERT_TRUE(process.waitForStarted(10000));
         process.write(scenario);
         process.closeWriteChannel();

@@ -44,6 +44,10 @@ constexpr Field kFields[] = {
     GZ_FIELD(xmit_tolerance, Type::U8), GZ_FIELD(test_mode, Type::I32), GZ_FIELD(metric_units, Type::U8),
     GZ_FIELD(sled_mass, Type::F32), GZ_FIELD(cof_enabled, Type::U8), GZ_FIELD(user_distance_mm, Type::U8),
     GZ_FIELD(dist_tolerance_high, Type::F32), GZ_FIELD(dist_tolerance_low, Type::F32),
+    GZ_FIELD(load_test_type, Type::I32), GZ_FIELD(target_load, Type::F32), GZ_FIELD(load_test_speed, Type::F32),
+    GZ_FIELD(dist_test_type, Type::I32), GZ_FIELD(target_distance, Type::F32), GZ_FIELD(dist_test_speed, Type::F32),
+    GZ_FIELD(break_test_type, Type::I32), GZ_FIELD(min_break, Type::F32), GZ_FIELD(break_drop_percent, Type::F32),
+    GZ_FIELD(break_test_speed, Type::F32), GZ_FIELD(test_option_1161, Type::U8), GZ_FIELD(test_option_1163, Type::U8),
 };
 
 bool Set(SettingsRecord& record, const Field& field, const std::string& value) {

@@ -1,11 +1,10 @@
 // gzlog: shows the simulator's log lines in a terminal.
-#include <signal.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "host/common/stop_signals.h"
 #include "host/log/log_names.h"
 #include "tools/gzlog/log_viewer.h"
 
@@ -23,23 +22,6 @@ const char kUsage[] =
     "  --version          show the version\n"
     "\n"
     "Exit status: 0 ended by a signal; 1 cannot start or output failed; 2 usage error.\n";
-
-std::atomic<bool> g_stop{false};
-
-void RequestStop(int) { g_stop = true; }
-
-void InstallSignals() {
-    struct sigaction action{};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a wait interrupted by the signal ends early.
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    // A closed output pipe is noticed as a failed write, so the socket is
-    // still removed.
-    signal(SIGPIPE, SIG_IGN);
-}
 
 }  // namespace
 
@@ -70,14 +52,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gzlog: no runtime directory: %s\n", error.c_str());
         return 1;
     }
-    InstallSignals();
+    gzhost::InstallStopSignals();
     gzlogview::LogViewer viewer(stdout);
     if (!viewer.Start(runtimeDir, error)) {
         std::fprintf(stderr, "gzlog: %s\n", error.c_str());
         return 1;
     }
     std::fprintf(stderr, "gzlog: showing the log of the simulators in %s (Ctrl+C ends)\n", runtimeDir.c_str());
-    viewer.Run(g_stop);
+    viewer.Run(gzhost::StopRequested());
     if (viewer.OutputFailed()) {
         std::fputs("gzlog: cannot write the output; ending\n", stderr);
         return 1;

@@ -21,6 +21,8 @@ const char kUsage[] =
     "                     (default $GZ_RUNTIME_DIR, $XDG_RUNTIME_DIR or /tmp)\n"
     "  --data-out FILE    also append every transmitted line to FILE (- = stdout)\n"
     "  --log FILE         also append every log line to FILE (- = stderr)\n"
+    "  --serial           open a pseudo-terminal, print its path and send every\n"
+    "                     transmitted line to it as the gauge's data cable does\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -53,6 +55,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
             return 0;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--serial") {
+            options.host.serial = true;
         } else if (arg == "--realtime") {
             options.realtime = true;
         } else if (arg == "--script") {

@@ -36,9 +36,4 @@ void InputQueue::NextTick() {
     }
 }
 
-void InputQueue::Reset(const PointerState& s) {
-    pending_.clear();
-    current_ = s;
-}
-
 }  // namespace gzhost

@@ -38,8 +38,6 @@ public:
     // What the user does now (the last change pushed).
     const PointerState& Latest() const { return pending_.empty() ? current_ : pending_.back(); }
     size_t Pending() const { return pending_.size(); }
-    // Drops what is waiting and puts the pointer in state s at once.
-    void Reset(const PointerState& s);
 
     // Far more changes than a person makes while the firmware is held; past
     // this, pointer moves that press nothing are merged.

@@ -261,6 +261,7 @@ void GaugeWindow::HoldFirmware(uint32_t ms) {
     holding_ = true;
     view_->RepaintNow();
     QEventLoop loop;
+    holdLoop_ = &loop;
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
@@ -276,6 +277,7 @@ void GaugeWindow::HoldFirmware(uint32_t ms) {
         view_->SetPressedKey(host_.PressedKey());
         ShowTimeStatus();
     }
+    holdLoop_ = nullptr;
     holding_ = false;
 }
 
@@ -297,6 +299,7 @@ void GaugeWindow::ApplyTimer() {
 
 void GaugeWindow::SetPaused(bool paused) {
     host_.Clock().SetPaused(paused);
+    if (holdLoop_ != nullptr) holdLoop_->quit();
     if (pauseAction_ != nullptr && pauseAction_->isChecked() != paused) pauseAction_->setChecked(paused);
     ApplyTimer();
     ShowTimeStatus();
@@ -308,6 +311,7 @@ void GaugeWindow::Step() {
     if (!Paused()) SetPaused(true);
     host_.Clock().Advance(kTimerMs);
     // Inside a hold the step only moves the hold on.
+    if (holdLoop_ != nullptr) holdLoop_->quit();
     if (!inTick_) RunTimerTick();
     ShowTimeStatus();
 }

@@ -14,6 +14,7 @@
 
 class QActionGroup;
 class QComboBox;
+class QEventLoop;
 class QLabel;
 class QScrollArea;
 class QSlider;
@@ -132,6 +133,7 @@ private:
     QActionGroup* speedGroup_ = nullptr;
     QActionGroup* zoomGroup_ = nullptr;
     QTimer timer_;
+    QEventLoop* holdLoop_ = nullptr;  // while the firmware is held
     std::unique_ptr<ApngWriter> recorder_;
     std::vector<std::function<void()>> afterTick_;
     QString lastSaveDir_;

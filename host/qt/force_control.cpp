@@ -174,6 +174,8 @@ void ForceControl::Refresh() {
                                .arg(static_cast<double>(ConvertFromNewtons(newtons, column)), 0, 'f', DecimalsOf(resolution))
                                .arg(QString::fromStdString(Utf16ToUtf8(UnitName(column))));
     if (unit_->text() != inUnit) unit_->setText(inUnit);
+    // In newtons the line would only repeat the one above.
+    unit_->setVisible(column != kUnitN);
     slider_->SetMarks(CurrentForceMarks());
 }
 

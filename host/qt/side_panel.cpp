@@ -68,6 +68,9 @@ SidePanel::SidePanel(WindowHost& host, QWidget* parent) : QDockWidget(tr("Gauge 
         view->setReadOnly(true);
         view->setLineWrapMode(QPlainTextEdit::NoWrap);
         view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        // The transmitted fields are tab-separated: narrow stops keep a line
+        // within the panel.
+        view->setTabStopDistance(view->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
         view->setFocusPolicy(Qt::ClickFocus);
     }
     tabs_->addTab(TextPage(data_, tr("Save transmitted lines"), QStringLiteral("gzsim-data")), tr("&Data"));
@@ -82,6 +85,8 @@ SidePanel::SidePanel(WindowHost& host, QWidget* parent) : QDockWidget(tr("Gauge 
     state_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     stateRoot_ = state_->invisibleRootItem();
     tabs_->addTab(state_, tr("S&tate"));
+    // Room for a transmitted line and the state's names and values.
+    tabs_->setMinimumWidth(tabs_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 44);
     setWidget(tabs_);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         if (tabs_->currentWidget() == state_) ShowState();

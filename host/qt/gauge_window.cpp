@@ -277,6 +277,10 @@ void GaugeWindow::HoldFirmware(uint32_t ms) {
         view_->SetPressedKey(host_.PressedKey());
         ShowTimeStatus();
     }
+    // Closed meanwhile: the hold is over at once, as if its time had
+    // passed, so the firmware finishes its tick and the program can end.
+    const uint32_t done = clock.NowMs() - start;
+    if (done < ms) clock.Advance(ms - done);
     holdLoop_ = nullptr;
     holding_ = false;
 }

@@ -108,8 +108,7 @@ private:
     void ApplyTimer();
     void ShowTimeStatus();
     bool HandleKey(QKeyEvent* event, bool press);
-    void SaveDisplayAs();
-    void SaveFaceAs();
+    void SavePngAs(const QString& title, const QString& stem, bool (GaugeWindow::*save)(const QString&));
     void ToggleRecording(bool on);
     void OpenScenario();
     void OpenDataFolder();

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,7 +74,13 @@ SidePanel::SidePanel(WindowHost& host, QWidget* parent) : QDockWidget(tr("Gauge 
         view->setTabStopDistance(view->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
         view->setFocusPolicy(Qt::ClickFocus);
     }
-    tabs_->addTab(TextPage(data_, tr("Save transmitted lines"), QStringLiteral("gzsim-data")), tr("&Data"));
+    QWidget* dataPage = TextPage(data_, tr("Save transmitted lines"), QStringLiteral("gzsim-data"));
+    if (host_.Serial().IsOpen()) {
+        auto* serial = new QLabel(tr("Also on the serial port %1").arg(QString::fromStdString(host_.Serial().Path())), dataPage);
+        serial->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        dataPage->layout()->addWidget(serial);
+    }
+    tabs_->addTab(dataPage, tr("&Data"));
     tabs_->addTab(TextPage(log_, tr("Save log"), QStringLiteral("gzsim-log")), tr("&Log"));
 
     state_ = new QTreeWidget(this);

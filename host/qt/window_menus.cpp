@@ -38,9 +38,13 @@ void GaugeWindow::BuildMenus() {
     recordAction_->setCheckable(true);
     recordAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     connect(recordAction_, &QAction::triggered, this, &GaugeWindow::ToggleRecording);
-    QAction* saveDisplay = file->addAction(tr("&Save display as PNG\u2026"), this, &GaugeWindow::SaveDisplayAs);
+    QAction* saveDisplay = file->addAction(tr("&Save display as PNG\u2026"), this, [this] {
+        SavePngAs(tr("Save display"), QStringLiteral("gzsim-display"), &GaugeWindow::SaveDisplayPng);
+    });
     saveDisplay->setShortcut(QKeySequence::Save);
-    QAction* saveFace = file->addAction(tr("Save &gauge picture as PNG\u2026"), this, &GaugeWindow::SaveFaceAs);
+    QAction* saveFace = file->addAction(tr("Save &gauge picture as PNG\u2026"), this, [this] {
+        SavePngAs(tr("Save gauge picture"), QStringLiteral("gzsim-gauge"), &GaugeWindow::SaveFacePng);
+    });
     saveFace->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Close"), this, &QWidget::close);
@@ -153,23 +157,13 @@ QString GaugeWindow::AskPngPath(const QString& title, const QString& stem) {
     return path;
 }
 
-void GaugeWindow::SaveDisplayAs() {
-    const QString path = AskPngPath(tr("Save display"), QStringLiteral("gzsim-display"));
+void GaugeWindow::SavePngAs(const QString& title, const QString& stem, bool (GaugeWindow::*save)(const QString&)) {
+    const QString path = AskPngPath(title, stem);
     if (path.isEmpty()) return;
-    if (SaveDisplayPng(path)) {
-        statusBar()->showMessage(tr("Display saved to %1").arg(path), 5000);
+    if ((this->*save)(path)) {
+        statusBar()->showMessage(tr("Saved to %1").arg(path), 5000);
     } else {
-        QMessageBox::warning(this, tr("Save display"), tr("Cannot write %1.").arg(path));
-    }
-}
-
-void GaugeWindow::SaveFaceAs() {
-    const QString path = AskPngPath(tr("Save gauge picture"), QStringLiteral("gzsim-gauge"));
-    if (path.isEmpty()) return;
-    if (SaveFacePng(path)) {
-        statusBar()->showMessage(tr("Gauge picture saved to %1").arg(path), 5000);
-    } else {
-        QMessageBox::warning(this, tr("Save gauge picture"), tr("Cannot write %1.").arg(path));
+        QMessageBox::warning(this, title, tr("Cannot write %1.").arg(path));
     }
 }
 

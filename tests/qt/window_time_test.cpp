@@ -91,6 +91,20 @@ TEST_F(RealClockWindowTest, AStepWhilePausedRunsOneTickFiftyMillisecondsOn) {
     EXPECT_EQ(realHost->TickCountMs(), afterPowerOn + 50);
 }
 
+TEST_F(RealClockWindowTest, ClosingDuringTheSplashEndsTheHoldAtOnce) {
+    QTimer::singleShot(100, window.get(), [this] {
+        EXPECT_TRUE(window->Holding());
+        window->close();
+    });
+    QElapsedTimer wall;
+    wall.start();
+    const uint32_t before = realHost->TickCountMs();
+    window->RunTimerTick();  // power-on and its three-second splash
+    EXPECT_LT(wall.elapsed(), 2000);
+    EXPECT_FALSE(window->Holding());
+    EXPECT_GE(realHost->TickCountMs() - before, 3000u);
+}
+
 TEST_F(RealClockWindowTest, ScenarioWaitsPassOnTheWindowsClock) {
     window->SetSpeed(10.0);
     QElapsedTimer wall;

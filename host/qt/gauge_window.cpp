@@ -61,6 +61,8 @@ constexpr int kZeroForcePosition = 5;
 // Ticks wait for the first paint (so the power-on splash is seen), but not
 // forever: a window started hidden still runs.
 constexpr qint64 kFirstPaintWaitMs = 1000;
+// Time for the window manager to frame a new window and say how.
+constexpr int kFrameSettleMs = 300;
 
 int GaugeKeyFor(int key) {
     switch (key) {
@@ -383,13 +385,30 @@ void GaugeWindow::FitToScreen() {
     const QScreen* s = screen();
     if (s == nullptr) return;
     const QRect area = s->availableGeometry();
-    FitTo(area.size());
-    // The frame is not known before the window is shown: keep its top left
-    // inside the area with room for a title bar.
+    // The window manager's frame is not known before the window is shown:
+    // a title bar and thin borders are assumed, and checked once shown.
+    const int titleBar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 32);
+    FitTo(area.size(), QMargins(4, titleBar + 4, 4, 4));
+    move(area.topLeft());
+    QTimer::singleShot(kFrameSettleMs, this, &GaugeWindow::KeepInsideScreen);
+}
+
+void GaugeWindow::KeepInsideScreen() {
+    const QScreen* s = screen();
+    if (s == nullptr || !isVisible() || isMaximized() || isFullScreen()) return;
+    const QRect area = s->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (area.contains(outer)) return;
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (outer.width() > area.width() || outer.height() > area.height()) FitTo(area.size(), frame);
     move(area.topLeft());
 }
 
-void GaugeWindow::FitTo(QSize available) {
+void GaugeWindow::FitTo(QSize available) { FitTo(available, QMargins(4, 36, 4, 4)); }
+
+void GaugeWindow::FitTo(QSize available, QMargins frame) {
     SetZoom(Zoom::Fit);
     // What the window needs beside the picture, taken once while the size
     // hints are those of the unscaled picture (a hidden window's layout does
@@ -398,13 +417,11 @@ void GaugeWindow::FitTo(QSize available) {
         view_->SetPreferredScale(1.0);
         chromeSize_ = sizeHint() - view_->sizeHint();
     }
-    // The window manager's frame is not known before the window is shown.
-    const int titleBar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 32) + 8;
-    const int frame = 8;
-    const double byWidth =
-        static_cast<double>(available.width() - chromeSize_.width() - frame) / platform::kFaceWidth;
+    const double byWidth = static_cast<double>(available.width() - chromeSize_.width() - frame.left() - frame.right()) /
+                           platform::kFaceWidth;
     const double byHeight =
-        static_cast<double>(available.height() - chromeSize_.height() - titleBar) / platform::kFaceHeight;
+        static_cast<double>(available.height() - chromeSize_.height() - frame.top() - frame.bottom()) /
+        platform::kFaceHeight;
     view_->SetPreferredScale(std::min({1.0, byWidth, byHeight}));
     resize(chromeSize_ + view_->sizeHint());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QString>
 #include <QTimer>
 
@@ -61,10 +62,12 @@ public:
 
     // Picks a picture scale so the window, with its frame, fits the screen's
     // available area (or the given one), at most the picture's own size.
+    // Once the window is shown and its frame known, it is kept inside.
     void FitToScreen();
     // True when the user's settings hold a window geometry to restore.
     bool HasRememberedGeometry() const;
     void FitTo(QSize available);
+    void FitTo(QSize available, QMargins frame);
     void SetZoom(Zoom zoom);
     Zoom CurrentZoom() const { return zoom_; }
     bool SaveDisplayPng(const QString& path);
@@ -103,6 +106,7 @@ private:
     void BuildMenus();
     QWidget* BuildControls();
     void AfterTick();
+    void KeepInsideScreen();
     void HoldFirmware(uint32_t ms);
     void OutsideTick(std::function<void()> action);
     void ApplyTimer();

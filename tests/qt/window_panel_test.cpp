@@ -5,6 +5,9 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTabWidget>
@@ -149,17 +152,44 @@ TEST_F(WindowTest, AScenarioFileRunsInTheWindow) {
     EXPECT_EQ(window->CapacityList()->currentIndex(), 4);
     EXPECT_EQ(model, 1);
     EXPECT_FALSE(window->IsClosed());
+
+    // Dropped on the window, a scenario file runs the same way.
+    std::ofstream(path) << "cell 6\n";
+    status = -1;
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status >= 0; }, 5000));
+    EXPECT_EQ(window->CapacityList()->currentIndex(), 6);
 }
 
-TEST_F(WindowTest, FitsTheScreenWithThePanel) {
+TEST_F(WindowTest, FitsTheScreenWithThePanelFrameIncluded) {
     ASSERT_TRUE(window->Panel()->isVisibleTo(window.get()));
-    window->FitTo(QSize(1366, 768));
+    struct Case {
+        QSize available;
+        QMargins frame;
+    };
+    const Case cases[] = {
+        {{1366, 768}, {0, 0, 0, 0}},    // no window manager
+        {{1366, 738}, {4, 37, 4, 4}},   // a taskbar and a title bar
+        {{1366, 704}, {1, 64, 1, 1}},   // a top bar and a tall title bar
+        {{1024, 560}, {8, 30, 8, 8}},
+    };
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QApplication::processEvents();
-    EXPECT_LE(window->width(), 1366);
-    EXPECT_LE(window->height() + 30, 768);  // and a title bar
-    EXPECT_GT(window->Panel()->width(), 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available.height());
+        window->FitTo(c.available, c.frame);
+        QApplication::processEvents();
+        EXPECT_LE(window->width() + c.frame.left() + c.frame.right(), c.available.width());
+        EXPECT_LE(window->height() + c.frame.top() + c.frame.bottom(), c.available.height());
+        EXPECT_GE(window->width() + c.frame.left() + c.frame.right(), c.available.width() * 3 / 4);
+        EXPECT_GT(window->Panel()->width(), 200);
+    }
 }
 
 // --- the animated PNG

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "firmware/measure/capacity_table.h"
@@ -176,7 +177,14 @@ void ForceControl::Refresh() {
     if (unit_->text() != inUnit) unit_->setText(inUnit);
     // In newtons the line would only repeat the one above.
     unit_->setVisible(column != kUnitN);
-    slider_->SetMarks(CurrentForceMarks());
+    // Finding a mark's position searches the whole slider: only when the
+    // capacity, the threshold or the slider's scale changed.
+    const std::array<float, 4> marksKey{CapacityNewtons(), overloadEnter, SliderPositionNewtons(kSliderMax),
+                                        SliderPositionNewtons(kSliderMin)};
+    if (marksKey != marksKey_) {
+        marksKey_ = marksKey;
+        slider_->SetMarks(CurrentForceMarks());
+    }
 }
 
 void ForceControl::SetForce(float newtons) { slider_->setValue(SliderPositionForForce(newtons)); }

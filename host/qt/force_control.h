@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QSlider>
+
+#include <array>
+#include <vector>
 #include <QWidget>
 
 class QLabel;
@@ -62,6 +65,7 @@ private:
     QLabel* newtons_ = nullptr;
     QLabel* unit_ = nullptr;
     QLineEdit* field_ = nullptr;
+    std::array<float, 4> marksKey_{};  // what the marks were found for
 };
 
 }  // namespace gzhost

@@ -41,7 +41,9 @@ TEST_F(XInputTest, A150msClickPowersOnToTheMainScreen) {
     ASSERT_TRUE(RunUntil([] { return device_off == 1; }, 2000));
     RunFor(300);
     Xdotool(Click(MoveTo(kKeyMiddle), 150));
-    RunFor(4500);
+    ASSERT_TRUE(RunUntil([&] { return device_off == 0 && !window->Holding() && host->Input().Pending() == 0; }, 10000));
+    // Long enough for a key still seen held to open the menu.
+    RunFor(1500);
     EXPECT_EQ(device_off, 0);
     EXPECT_EQ(ScreenState, kScreenMain);
     EXPECT_EQ(menu_open, 0);
@@ -62,13 +64,13 @@ TEST_F(XInputTest, ShortClicksAllCount) {
                    << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.12");
         }
         Xdotool(clicks);
-        RunFor(600);
+        AllInputRead();
         EXPECT_EQ(Count(RightPressed), 6u);
     }
     g_codes.clear();
     Xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("space"),
              QStringLiteral("space"), QStringLiteral("space"), QStringLiteral("space"), QStringLiteral("space")});
-    RunFor(800);
+    AllInputRead();
     EXPECT_EQ(Count(BottomPressed), 5u);
     EXPECT_EQ(Count(BottomReleased), 5u);
 }

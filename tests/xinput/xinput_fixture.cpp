@@ -78,6 +78,12 @@ bool XInputTest::RunUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+void XInputTest::AllInputRead() {
+    RunFor(100);  // the last events on their way from the X server
+    ASSERT_TRUE(RunUntil([&] { return host->Input().Pending() == 0; }, 10000));
+    RunFor(150);
+}
+
 void XInputTest::WaitForMainScreen() {
     ASSERT_TRUE(RunUntil([&] { return host->TickCountMs() > 3300 && !window->Holding(); }, 20000));
     RunFor(200);

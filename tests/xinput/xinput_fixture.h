@@ -32,6 +32,8 @@ protected:
     void RunFor(int ms);
     // Runs the window's events until done() or ms have passed.
     bool RunUntil(const std::function<bool()>& done, int ms);
+    // Runs until the firmware has read every input made, and one tick more.
+    void AllInputRead();
     // Waits for the first power-on to end on the main screen.
     void WaitForMainScreen();
     // The screen position of a gauge key's centre (port bit).

@@ -5,6 +5,9 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QUrl>
@@ -276,6 +279,37 @@ TEST_F(WindowTest, RecordingTheDisplayFromTheWindow) {
     ASSERT_GE(chunks.size(), 2u);
     EXPECT_GE(Be32(chunks[1].data, 0), 2u);
     EXPECT_FALSE(window->StartRecording(QString::fromStdString(dir + "/no/such/dir/x.png")));
+}
+
+}  // namespace
+}  // namespace gztest
+
+namespace gztest {
+namespace {
+
+// Every Ctrl and F-key shortcut in the README's key table is a menu item's.
+TEST_F(WindowTest, TheReadmesShortcutsAreInTheMenus) {
+    std::ifstream in(GZ_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(in);
+    QList<QKeySequence> inMenus;
+    for (QAction* menu : window->menuBar()->actions()) {
+        for (QAction* a : menu->menu()->actions()) inMenus += a->shortcuts();
+    }
+    int checked = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| ", 0) != 0) continue;
+        const QString keys = QString::fromStdString(line.substr(2, line.find(" |", 2) - 2));
+        for (QString key : keys.split(QRegularExpression(QStringLiteral(" / | or ")))) {
+            key = key.trimmed();
+            if (!key.startsWith(QStringLiteral("Ctrl+")) && !QRegularExpression(QStringLiteral("^F\\d+$")).match(key).hasMatch()) {
+                continue;
+            }
+            EXPECT_TRUE(inMenus.contains(QKeySequence(key))) << key.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 15);
 }
 
 }  // namespace

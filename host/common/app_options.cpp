@@ -28,6 +28,8 @@ const char kUsage[] =
     "  --dump-memory      print the readings stored in the data directory as CSV\n"
     "                     (slot, kind, each value with its quantity) and exit;\n"
     "                     1 when a data file is missing or short\n"
+    "  --serial           open a pseudo-terminal, print its path and send every\n"
+    "                     transmitted line to it as the gauge's data cable does\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -60,6 +62,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
             return 0;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--serial") {
+            options.host.serial = true;
         } else if (arg == "--realtime") {
             options.realtime = true;
         } else if (arg == "--dump-memory") {

@@ -99,8 +99,19 @@ HostBase::HostBase(const HostOptions& options) : options_(options) {
     AttachDisplaySurface(face_.data(), platform::kFaceWidth);
     logFile_ = OpenOutput(options_.logPath, stderr);
     dataOutFile_ = OpenOutput(options_.dataOutPath, stdout);
+    if (options_.serial) OpenSerialPort();
     if (!options_.runtimeDir.empty()) gzlog::TheLogChannel().SetRuntimeDir(options_.runtimeDir);
     ClearStaleSaves();
+}
+
+void HostBase::OpenSerialPort() {
+    std::string error;
+    if (serial_.Open(error)) {
+        std::fprintf(stderr, "gzsim: serial data port %s\n", serial_.Path().c_str());
+    } else {
+        std::fprintf(stderr, "gzsim: --serial: %s\n", error.c_str());
+    }
+    std::fflush(stderr);
 }
 
 void HostBase::ClearStaleSaves() {
@@ -262,6 +273,7 @@ void HostBase::DataOutput(const char* text) {
         std::fwrite(text, 1, std::strlen(text), dataOutFile_);
         std::fflush(dataOutFile_);
     }
+    serial_.Write(text, std::strlen(text));
     pendingLine_ += text;
     size_t end;
     while ((end = pendingLine_.find_first_of("\r\n")) != std::string::npos) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/serial_port.h"
 #include "platform/platform.h"
 
 namespace gzhost {
@@ -20,6 +21,7 @@ struct HostOptions {
     std::string dataOutPath;     // "" none, "-" stdout
     std::string logPath;         // "" none, "-" stderr
     std::string programDir;      // directory of the executable
+    bool serial = false;         // transmitted lines also to a pseudo-terminal
 };
 
 class HostBase : public platform::Host {
@@ -78,6 +80,11 @@ public:
     bool TakeLineWith(const std::string& text);
 
     const HostOptions& Options() const { return options_; }
+    // With the serial option: the pseudo-terminal the lines go to (its path
+    // is printed on the error stream at start). False when it was asked for
+    // and could not be opened.
+    bool SerialReady() const { return !options_.serial || serial_.IsOpen(); }
+    const SerialPort& Serial() const { return serial_; }
     // Temporary files of a save older than this are left over from a killed
     // program and are removed at start.
     static constexpr long kStaleSaveSeconds = 60;
@@ -86,12 +93,14 @@ public:
 private:
     void CopyToLogFile(const char* text);
     void ClearStaleSaves();
+    void OpenSerialPort();
 
     HostOptions options_;
     std::vector<uint32_t> picture_;  // as loaded
     std::vector<uint32_t> face_;     // as shown; the firmware draws into it
     std::FILE* logFile_ = nullptr;
     std::FILE* dataOutFile_ = nullptr;
+    SerialPort serial_;
     std::vector<std::string> transmitted_;
     size_t linesSeen_ = 0;
     std::string pendingLine_;

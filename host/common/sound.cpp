@@ -121,13 +121,17 @@ void StartSoundThread(const std::string& programDir, bool silent) {
     });
 }
 
-void StopSoundThread() {
+void StopSoundThread(bool programEnds) {
     if (!g_thread.joinable()) return;
     quit_requested = true;
     sound_duration_ms.store(0);  // cut a sound that is playing
     SignalNamedEvent(kSoundEventName);
     g_thread.join();
-    g_player.Close();
+    if (programEnds) {
+        g_player.Stop();
+    } else {
+        g_player.Close();
+    }
 }
 
 bool SoundThreadRunning() { return g_thread.joinable(); }

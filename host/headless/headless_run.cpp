@@ -88,6 +88,7 @@ int RunHeadless(const AppOptions& options) {
     }
 
     HeadlessHost host(options.host);
+    if (!host.SerialReady()) return 2;
     platform::SetHost(&host);
     StartSoundThread(host.Options().programDir, !options.realtime);
     ReadProgramFonts();

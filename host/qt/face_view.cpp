@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "firmware/runtime/keypad.h"
+#include "host/qt/key_look.h"
 #include "host/qt/window_host.h"
 
 namespace gzhost {
@@ -57,6 +58,14 @@ void FaceView::RepaintNow() {
     if (dirty_.isEmpty()) return;
     repaint(WidgetRegionOf(dirty_));
     dirty_ = QRegion();
+}
+
+void FaceView::SetPressedKey(int key) {
+    if (key == pressedKey_) return;
+    for (const int k : {pressedKey_, key}) {
+        if (k >= 0) update(WidgetRectOf(KeyPictureRect(k)));
+    }
+    pressedKey_ = key;
 }
 
 void FaceView::SetPreferredScale(double scale) {
@@ -123,6 +132,7 @@ void FaceView::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), palette().window());
     if (std::abs(Scale() - 1.0) > 1e-9) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image_);
+    if (pressedKey_ >= 0) PaintPressedKey(painter, image_, target, pressedKey_);
     ++paints_;
 }
 

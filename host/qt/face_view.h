@@ -27,6 +27,10 @@ public:
     // Paints the changed areas now, before the firmware holds its thread.
     void RepaintNow();
 
+    // The gauge key drawn pressed (port bit), -1 for none.
+    void SetPressedKey(int key);
+    int PressedKey() const { return pressedKey_; }
+
     // Size at which the picture is first shown (1.0 = picture pixels).
     void SetPreferredScale(double scale);
     double PreferredScale() const { return preferredScale_; }
@@ -65,6 +69,7 @@ private:
     QRegion dirty_;  // picture pixels changed since the last flush
     double preferredScale_ = 1.0;
     int paints_ = 0;
+    int pressedKey_ = -1;
 };
 
 }  // namespace gzhost

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
 #include "host/config/config_file.h"
 #include "host/qt/face_view.h"
@@ -53,6 +54,16 @@ void WindowTest::PressAt(platform::ClientPoint p) {
 
 void WindowTest::ReleaseAt(platform::ClientPoint p) {
     QTest::mouseRelease(window->View(), Qt::LeftButton, Qt::NoModifier, window->View()->ClientToWidget(p));
+}
+
+uint8_t WindowTest::PortNow() {
+    while (host->Input().Pending() > 0) host->BeginTick();
+    return ScanKeys();
+}
+
+uint8_t WindowTest::EventNow() {
+    while (host->Input().Pending() > 0) host->BeginTick();
+    return ReadKeyEvent();
 }
 
 std::string WindowTest::ReadFile(const std::string& path) const {

@@ -3,11 +3,7 @@
 // tick (the digits, peaks and markers redraw too).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
+#include "bench/powered_gauge.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
@@ -15,33 +11,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-// A gauge powered on in a private data directory, on the main screen.
-class PoweredGauge {
-public:
-    PoweredGauge() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gzbench.XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) dataDir_ = pattern;
-        gzhost::HostOptions options;
-        options.dataDir = dataDir_;
-        host_ = std::make_unique<gzhost::HeadlessHost>(options);
-        platform::SetHost(host_.get());
-        ResetFirmware();
-        host_->SetSlider(5);
-        host_->Advance(3100);  // power-on with its splash, then the first ticks
-    }
-    ~PoweredGauge() {
-        platform::SetHost(nullptr);
-        host_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    gzhost::HeadlessHost& Host() { return *host_; }
-
-private:
-    std::string dataDir_;
-    std::unique_ptr<gzhost::HeadlessHost> host_;
-};
 
 void RunTicks(benchmark::State& state, bool moving) {
     PoweredGauge gauge;

@@ -12,6 +12,8 @@
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/screens_state.h"
+#include "firmware/stand/stand_link.h"
+#include "firmware/stand/stand_state.h"
 
 void FirmwareTimerTick() {
     CheckDisplayLost();
@@ -57,6 +59,7 @@ FirmwareSnapshot TakeSnapshot() {
     s.travel = m.travel;
     s.overloadCount = m.overloadCount;
     s.overloadActive = m.overloadActive;
+    s.overloadEnter = m.overloadEnter;
 
     s.currentMenu = g_menu.nav.currentMenu;
     s.highlightId = g_menu.nav.highlightId;
@@ -78,5 +81,23 @@ FirmwareSnapshot TakeSnapshot() {
     s.blinkActive = main.blinkActive;
     s.tensionMarkerX = main.tensionMarkerX;
     s.compressionMarkerX = main.compressionMarkerX;
+
+    const MemoryScreenState& memory = g_screens.memory;
+    s.memoryCursor = memory.memoryCursor;
+    s.memoryView = memory.memoryView;
+    s.memoryViewKind = memory.memoryViewKind;
+    for (int i = 0; i < 3; ++i) s.kindCounts[i] = memory.kindCounts[i];
+    s.deleteLabelShown = memory.deleteLabelShown;
+    s.returnScreenState = memory.returnScreenState;
+    for (int i = 0; i < 5; ++i) s.viewMarker[i] = memory.viewMarker[i];
+    s.Statistics = memory.Statistics;
+
+    s.infoPage = g_screens.info.infoPage;
+    s.infoReturnState = g_screens.info.infoReturnState;
+
+    s.testState = g_stand.testState;
+    s.standLinkLost = StandLinkLost();
+    s.lastStreamTick = g_stand.lastStreamTick;
+    s.recentCommands = RecentStandCommands();
     return s;
 }

@@ -10,10 +10,14 @@
 // the state through TakeSnapshot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "firmware/measure/force_reading.h"
 #include "firmware/runtime/settings_record.h"
+#include "firmware/screens/memory_statistics_record.h"
+#include "firmware/stand/stand_messages.h"
 #include "platform/platform.h"
 
 // --- time
@@ -43,14 +47,62 @@ float SliderPositionNewtons(int32_t p);
 int32_t SliderPositionForForce(float newtons);
 // The current capacity row's resolution in newtons.
 float ResolutionNewtons();
+// The capacity: the newton column of the current row.
+float CapacityNewtons();
+
+// Unit columns (g_unit).
+enum UnitColumn : uint8_t { kUnitKgf = 0, kUnitLbf = 1, kUnitN = 2, kUnitOzf = 3, kUnitGf = 4, kUnitUser = 5 };
+// The display step of the current row in the current unit (newtons for a
+// stray unit column).
+float UnitResolution();
+// v in newtons to unit column `column` (0..5); other columns keep newtons.
+float ConvertFromNewtons(float v, int column);
+// The name of a unit column (0..5), of mm (6), in (7), or the COF symbols
+// (8, 9); "ERR" for anything else. Valid until the next call.
+const char16_t* UnitName(int index);
 
 // The four keys, indexed as the key port's bits.
 enum KeyIndex { kKeyLeft = 0, kKeyMiddle = 1, kKeyRight = 2, kKeyBottom = 3 };
 inline constexpr int kKeyCount = 4;
+// A key's area in the window's client coordinates, its right and bottom
+// edges included.
+struct KeyRegion {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+// The area of a key; all zero for a key outside 0..3.
+KeyRegion KeyArea(int key);
 // The centre of a key's area in the window's client coordinates.
 platform::ClientPoint KeyCentre(int key);
 // The key whose area holds client point p; -1 for none.
 int KeyAt(platform::ClientPoint p);
+
+// --- the display surface
+
+// Hands the firmware the host's face picture (kFaceWidth x kFaceHeight
+// pixels, 0xRRGGBB, `stride` pixels from one row to the next); replaces any
+// surface attached before. Until a surface is attached, drawing draws nothing
+// and the display reads as black. A firmware reset leaves it attached.
+void AttachDisplaySurface(uint32_t* face, int32_t stride);
+// Forgets the surface if it is this picture (a host that goes away).
+void DetachDisplaySurface(const uint32_t* face);
+// Tells the host which rectangles of the face picture were drawn over since
+// the last flush, if any (platform::Host::FaceChanged); the host calls it
+// after every tick and before it shows the picture while the firmware holds
+// its thread.
+void FlushDisplay();
+// Display pixels written since the program started (tests, benchmarks).
+uint64_t DisplayPixelWrites();
+
+// --- the stand link
+
+// Any thread: one stream connection has ended. With received set, bytes
+// holds the message read (up to 64 bytes count); without it no message came,
+// which still shows the stand is there. False when the inbox is full:
+// nothing was taken, call again once the firmware has ticked.
+bool DeliverStreamMessage(const void* bytes, size_t length, bool received);
 
 // --- program start and tests
 
@@ -105,6 +157,7 @@ struct FirmwareSnapshot {
     MemoryRecord last_test_result{};
     uint32_t overloadCount = 0;
     uint8_t overloadActive = 0;
+    float overloadEnter = 0.0f;  // the overload threshold power-on set; 0 before
 
     SettingsRecord settings{};
     // The readings in use for the model, oldest first.
@@ -132,6 +185,28 @@ struct FirmwareSnapshot {
     bool blinkActive = false;
     int32_t tensionMarkerX = 0;
     int32_t compressionMarkerX = 0;
+
+    // The data memory screen.
+    int32_t memoryCursor = 0;
+    int32_t memoryView = 0;
+    uint8_t memoryViewKind = 0;
+    uint8_t kindCounts[3] = {0, 0, 0};
+    bool deleteLabelShown = false;
+    int32_t returnScreenState = 0;
+    char16_t viewMarker[5] = {};
+    MemoryStatistics Statistics;
+
+    // The info pages.
+    int32_t infoPage = 0;
+    int32_t infoReturnState = 0;
+
+    // The stand link and its test: more than 1000 ms without a stream
+    // connection is a lost link; the commands sent last (up to 32), oldest
+    // first.
+    int32_t testState = 0;
+    bool standLinkLost = false;
+    uint32_t lastStreamTick = 0;
+    std::vector<StandCommand> recentCommands;
 };
 
 FirmwareSnapshot TakeSnapshot();

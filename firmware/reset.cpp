@@ -6,6 +6,7 @@
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/screens_state.h"
+#include "firmware/stand/stand_state.h"
 
 RuntimeState g_runtime;
 DisplayState g_display;
@@ -19,4 +20,7 @@ void ResetFirmware() {
     g_measure = MeasureState{};
     g_menu = MenuState{};
     g_screens = ScreensState{};
+    // The stand link's host side may be delivering: its state is replaced
+    // under the link's lock.
+    ResetStandState();
 }

@@ -15,9 +15,6 @@ public:
     platform::ClientPoint CursorClientPos() override { return {0, 0}; }
     bool LeftButtonDown() override { return false; }
     int32_t SliderPosition() override { return 0; }
-    uint32_t GetFacePixel(int32_t, int32_t) override { return 0; }
-    void SetFacePixel(int32_t, int32_t, uint32_t) override {}
-    void FillFaceRect(int32_t, int32_t, int32_t, int32_t, uint32_t) override {}
     uint32_t PictureOwnPixel(int32_t, int32_t) override { return 0; }
     void LogWrite(const char*) override {}
     void LogWrite(const char16_t*) override {}

@@ -2,9 +2,10 @@
 //
 // The firmware never includes a window, POSIX or audio header; everything it
 // needs from the outside world (clock, mouse, slider, the face picture it
-// draws on, files, log, message box, named events, data output) goes through
-// the Host installed with SetHost. Two hosts implement it: the headless host
-// with its virtual clock (tests, automation) and the Qt window.
+// draws on, files, log, message box, named events, data output, the stand's
+// commands) goes through the Host installed with SetHost. Two hosts
+// implement it: the headless host with its virtual clock (tests, automation)
+// and the Qt window.
 #pragma once
 
 #include <cstdarg>
@@ -27,6 +28,18 @@ struct ClientPoint {
 };
 
 enum class SaveResult { Ok, CannotOpen, WriteFailed };
+
+// ReadDataFile's results other than a byte count.
+inline constexpr long kFileMissing = -1;
+inline constexpr long kFileUnreadable = -2;
+
+// A rectangle of face picture pixels.
+struct FaceRect {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
 
 // Picture coordinates of the gauge display inside the face picture.
 inline constexpr int32_t kDisplayLeft = 372;
@@ -62,11 +75,13 @@ public:
     // Force slider position, kSliderMin..kSliderMax.
     virtual int32_t SliderPosition() = 0;
 
-    // The face picture the display is drawn on (picture pixels, 0xRRGGBB).
-    virtual uint32_t GetFacePixel(int32_t x, int32_t y) = 0;
-    virtual void SetFacePixel(int32_t x, int32_t y, uint32_t rgb) = 0;
-    virtual void FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height,
-                              uint32_t rgb) = 0;
+    // The face picture the display is drawn on: the host hands its pixels
+    // to the firmware (AttachDisplaySurface, firmware/display/
+    // display_surface.h) and the firmware writes rows straight into them.
+    // The rectangles drawn over are gathered and reported here when the
+    // host flushes (FlushDisplay: after every tick and before a Present),
+    // so that a window repaints just those.
+    virtual void FaceChanged(const FaceRect* rects, int32_t count) { (void)rects, (void)count; }
     // The picture's own colour at a point, as loaded, before any drawing.
     virtual uint32_t PictureOwnPixel(int32_t x, int32_t y) = 0;
 
@@ -79,9 +94,11 @@ public:
     [[noreturn]] virtual void Exit(int status) = 0;
 
     // The gauge's data files ("Settingsdata.bin", "Memorydata.bin"), by bare
-    // name in the data directory. ReadDataFile returns the bytes read, or -1
-    // when the file cannot be opened. WriteDataFile replaces the file whole
-    // and never leaves a half-written file behind.
+    // name in the data directory. ReadDataFile returns the bytes read,
+    // kFileMissing when there is no such file, or kFileUnreadable when it
+    // exists but cannot be read (permissions, an I/O error): only a missing
+    // file may be created afresh. WriteDataFile replaces the file whole and
+    // never leaves a half-written file behind.
     virtual long ReadDataFile(const char* name, void* buffer, size_t size) = 0;
     virtual SaveResult WriteDataFile(const char* name, const void* data, size_t size) = 0;
     // Read-only files shipped with the program ("vngzmv1.bin",
@@ -94,6 +111,16 @@ public:
 
     // A line the gauge transmits on its data channel (also goes to the log).
     virtual void DataOutput(const char* text) = 0;
+
+    // One command message for the test stand. The host sends the messages in
+    // the order handed over, each as one transaction with the stand that
+    // waits at most 1000 ms for the reply, on a thread of its own: the call
+    // returns at once, so a slow or hung stand never holds the tick. A host
+    // without a stand link drops them. The stand's stream comes the other
+    // way, through DeliverStreamMessage (firmware/stand/stand_link.h).
+    virtual void SendStandCommand(const void* message, size_t size) {
+        (void)message, (void)size;
+    }
 };
 
 // The installed host; the firmware calls through it.

@@ -1,8 +1,15 @@
 #!/bin/sh
-# Installs what is missing, builds and starts the simulator window.
+# Installs what is missing, builds every program (gzsim, gzlog, gzstand...)
+# and starts the simulator window. The gauge's files live in the user's data
+# directory, never in the checkout; arguments go on to gzsim.
 set -e
 cd "$(dirname "$0")/.."
+root="$(pwd)"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target gzsim
-exec build/gzsim "$@"
+cmake --build build -j"$(nproc)"
+data="${XDG_DATA_HOME:-$HOME/.local/share}/gzsim"
+mkdir -p "$data"
+echo "gzsim: the gauge's files are in $data"
+cd "$data"
+exec "$root/build/gzsim" --data-dir "$data" "$@"

@@ -10,6 +10,9 @@ foreach(file ${headers})
     if(line MATCHES "^[ \t]*extern[ \t]+[A-Za-z]+State[ \t]+g_[a-z]+;")
       continue()  # the subsystem's state instance
     endif()
+    if(line MATCHES "^[ \t]*extern[ \t]+DisplaySurface[ \t]+g_display_surface;")
+      continue()  # the host's face picture, which a reset leaves attached
+    endif()
     if(line MATCHES "^[ \t]*(extern|inline|static)[ \t]+(const|constexpr)[ \t]")
       continue()
     endif()

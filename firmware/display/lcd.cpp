@@ -1,6 +1,10 @@
 #include "firmware/display/lcd.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "firmware/display/display_state.h"
+#include "firmware/display/display_surface.h"
 #include "firmware/display/text.h"
 #include "firmware/runtime/log.h"
 #include "firmware/runtime/main_loop.h"
@@ -13,11 +17,63 @@ constexpr uint32_t kColourRgb[8] = {
     0x000000, 0xFFFFFF, 0x38393A, 0x00FF00, 0xFF0000, 0x0000FF, 0x808080, 0xFFFF00,
 };
 
-// A memory surface discards pixels outside the display instead of drawing
-// over the face picture around it.
-void PutPhysical(int32_t x, int32_t y, uint32_t rgb) {
-    if (x < 0 || y < 0 || x >= kLcdWidth || y >= kLcdHeight) return;
-    platform::host().SetFacePixel(platform::kDisplayLeft + x, platform::kDisplayTop + y, rgb);
+// A rectangle of display pixels as shown: after the flip, clipped.
+struct ShownArea {
+    int32_t x0, y0, x1, y1;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// Where the logical rectangle [x, x + width) x [y, y + height) is shown. A
+// memory surface discards pixels outside the display instead of drawing
+// over the face picture around it. 64-bit, so that no caller's sum wraps.
+ShownArea Shown(int64_t x, int64_t y, int64_t width, int64_t height) {
+    if (g_display.g_lcd_flip) {
+        x = kLcdWidth - (x + width);
+        y = kLcdHeight - (y + height);
+    }
+    const auto clamp = [](int64_t v, int32_t limit) {
+        return static_cast<int32_t>(v < 0 ? 0 : (v > limit ? limit : v));
+    };
+    return {clamp(x, kLcdWidth), clamp(y, kLcdHeight), clamp(x + width, kLcdWidth), clamp(y + height, kLcdHeight)};
+}
+
+void Fill(const ShownArea& area, uint32_t rgb) {
+    if (area.Empty() || DisplayRow(0) == nullptr) return;
+    for (int32_t y = area.y0; y < area.y1; ++y) {
+        std::fill(DisplayRow(y) + area.x0, DisplayRow(y) + area.x1, rgb);
+    }
+    MarkDisplayDrawn(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+}
+
+// Columns c0 .. c1 - 1 of a row of levels, from `out` on in direction
+// `step`. Whole bytes go two pixels at a time; a column cut off at either
+// end goes alone.
+template <int step>
+void DrawLevelRow(const uint8_t* levels, int32_t c0, int32_t c1, const LevelColours& colours, uint32_t* out) {
+    int32_t c = c0;
+    if ((c & 1) != 0) {
+        *out = colours.level[levels[c >> 1] & 0x0F];
+        out += step;
+        ++c;
+    }
+    const uint8_t* byte = levels + (c >> 1);
+    const uint8_t* const pairsEnd = byte + (c1 - c) / 2;
+    for (; byte != pairsEnd; ++byte, out += 2 * step) {
+        const uint32_t* pair = colours.pair[*byte];
+        if constexpr (step > 0) {
+            std::memcpy(out, pair, 2 * sizeof(uint32_t));
+        } else {
+            out[0] = pair[0];
+            out[-1] = pair[1];
+        }
+    }
+    if (((c1 - c) & 1) != 0) *out = colours.level[*byte >> 4];
+}
+
+// A display pixel as shown (after the flip); 0 outside or without surface.
+uint32_t ShownPixel(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= kLcdWidth || y >= kLcdHeight || DisplayRow(0) == nullptr) return 0;
+    return DisplayRow(y)[x];
 }
 
 int32_t CellLeft(int32_t cellId) {
@@ -38,47 +94,47 @@ void LcdFillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t co
         LogPrintf("y + height%d\n", y + height);
         return;
     }
-    if (g_display.g_lcd_flip) {
-        x = kLcdWidth - (x + width);
-        y = kLcdHeight - (y + height);
-    }
-    // Clip to the display so that a rectangle never paints the face picture.
-    int32_t x0 = x < 0 ? 0 : x;
-    int32_t y0 = y < 0 ? 0 : y;
-    int32_t x1 = x + width > kLcdWidth ? kLcdWidth : x + width;
-    int32_t y1 = y + height > kLcdHeight ? kLcdHeight : y + height;
-    if (x1 <= x0 || y1 <= y0) return;
-    platform::host().FillFaceRect(platform::kDisplayLeft + x0, platform::kDisplayTop + y0, x1 - x0,
-                                  y1 - y0, LcdColourRgb(colour));
+    Fill(Shown(x, y, width, height), LcdColourRgb(colour));
 }
 
 void LcdClear(uint8_t colour) { LcdFillRect(0, 0, kLcdWidth, kLcdHeight, colour); }
 
-void LcdPutPixel(int32_t x, int32_t y, uint32_t rgb) {
-    if (g_display.g_lcd_flip) {
-        x = kLcdWidth - 1 - x;
-        y = kLcdHeight - 1 - y;
-    }
-    PutPhysical(x, y, rgb);
-}
+void LcdPutPixel(int32_t x, int32_t y, uint32_t rgb) { Fill(Shown(x, y, 1, 1), rgb & 0xFFFFFF); }
 
 uint32_t LcdGetPixel(int32_t x, int32_t y) {
     if (g_display.g_lcd_flip) {
         x = kLcdWidth - 1 - x;
         y = kLcdHeight - 1 - y;
     }
-    if (x < 0 || y < 0 || x >= kLcdWidth || y >= kLcdHeight) return 0;
-    return platform::host().GetFacePixel(platform::kDisplayLeft + x, platform::kDisplayTop + y);
+    return ShownPixel(x, y);
 }
 
 void LcdHLine(int32_t x, int32_t y, int32_t length, uint8_t colour) {
-    const uint32_t rgb = LcdColourRgb(colour);
-    for (int32_t i = 0; i < length; ++i) LcdPutPixel(x + i, y, rgb);
+    if (length > 0) Fill(Shown(x, y, length, 1), LcdColourRgb(colour));
 }
 
 void LcdVLine(int32_t x, int32_t y, int32_t length, uint8_t colour) {
-    const uint32_t rgb = LcdColourRgb(colour);
-    for (int32_t i = 0; i < length; ++i) LcdPutPixel(x, y + i, rgb);
+    if (length > 0) Fill(Shown(x, y, 1, length), LcdColourRgb(colour));
+}
+
+void LcdDrawLevels(int32_t x, int32_t y, const LevelPicture& picture, const LevelColours& colours) {
+    // The part of the picture on the display, in its own columns and rows.
+    const int32_t c0 = std::max(0, -x);
+    const int32_t c1 = std::min(picture.width, kLcdWidth - x);
+    const int32_t r0 = std::max(0, -y);
+    const int32_t r1 = std::min(picture.height, kLcdHeight - y);
+    if (c1 <= c0 || r1 <= r0 || DisplayRow(0) == nullptr) return;
+    for (int32_t r = r0; r < r1; ++r) {
+        const uint8_t* levels = picture.pixels + static_cast<ptrdiff_t>(r) * picture.stride;
+        if (g_display.g_lcd_flip) {
+            DrawLevelRow<-1>(levels, c0, c1, colours,
+                             DisplayRow(kLcdHeight - 1 - (y + r)) + (kLcdWidth - 1 - (x + c0)));
+        } else {
+            DrawLevelRow<1>(levels, c0, c1, colours, DisplayRow(y + r) + (x + c0));
+        }
+    }
+    const ShownArea area = Shown(x + c0, y + r0, c1 - c0, r1 - r0);
+    MarkDisplayDrawn(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
 }
 
 void LcdTriangle(int32_t x, int32_t y, int32_t size, int32_t angle) {
@@ -139,9 +195,8 @@ void CheckDisplayLost() {
     platform::Host& h = platform::host();
     static constexpr int32_t kProbes[3][2] = {{5, 5}, {315, 5}, {5, 235}};
     for (const auto& probe : kProbes) {
-        const int32_t px = platform::kDisplayLeft + probe[0];
-        const int32_t py = platform::kDisplayTop + probe[1];
-        if (h.GetFacePixel(px, py) == h.PictureOwnPixel(px, py)) {
+        const uint32_t own = h.PictureOwnPixel(platform::kDisplayLeft + probe[0], platform::kDisplayTop + probe[1]);
+        if (ShownPixel(probe[0], probe[1]) == own) {
             PowerOn();
             return;
         }

@@ -1,5 +1,6 @@
-// The 320 x 240 display surface and its drawing primitives. Screens draw in
-// logical coordinates; the 180-degree flip is applied here.
+// The 320 x 240 display and its drawing primitives. Screens draw in logical
+// coordinates; the 180-degree flip is applied here. The primitives write
+// rows straight into the host's picture (display_surface.h).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,33 @@ void LcdVLine(int32_t x, int32_t y, int32_t length, uint8_t colour);
 void LcdTriangle(int32_t x, int32_t y, int32_t size, int32_t angle);
 // Reads back a logical pixel (0xRRGGBB), for tests and the screen checks.
 uint32_t LcdGetPixel(int32_t x, int32_t y);
+
+// A picture of 16 levels a pixel, two pixels a byte (the left one in the
+// high nibble), `stride` bytes a row: the glyphs of the fonts.
+struct LevelPicture {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+};
+// The colours of the 16 levels, also for every byte of two levels (left
+// pixel, right pixel), so that a picture is drawn a byte at a time.
+struct LevelColours {
+    uint32_t level[16];
+    uint32_t pair[256][2];
+};
+constexpr LevelColours MakeLevelColours(const uint32_t (&colours)[16]) {
+    LevelColours out{};
+    for (int i = 0; i < 16; ++i) out.level[i] = colours[i];
+    for (int byte = 0; byte < 256; ++byte) {
+        out.pair[byte][0] = colours[byte >> 4];
+        out.pair[byte][1] = colours[byte & 0x0F];
+    }
+    return out;
+}
+// Draws the picture with its top left corner at (x, y), each level in its
+// colour; what falls outside the display is not drawn.
+void LcdDrawLevels(int32_t x, int32_t y, const LevelPicture& picture, const LevelColours& colours);
 
 void drawSoftkeyBar();
 void clearSoftkeyCell(int32_t cellId);

@@ -1,9 +1,8 @@
 #include "firmware/display/text.h"
 
-#include "firmware/display/lcd.h"
 #include "firmware/menu/menu_text_format.h"
 
-const uint16_t GlyphPalettes[kPaletteCount][kGlyphLevels] = {
+constexpr uint16_t GlyphPalettes[kPaletteCount][kGlyphLevels] = {
     // 0 white ink on black
     {0x0000, 0x1082, 0x2104, 0x3186, 0x4228, 0x52AA, 0x632C, 0x73AE,
      0x8C51, 0x9CD3, 0xAD55, 0xBDD7, 0xCE79, 0xDEFB, 0xEF7D, 0xFFFF},
@@ -33,7 +32,9 @@ const uint16_t GlyphPalettes[kPaletteCount][kGlyphLevels] = {
      0x7000, 0x6000, 0x5000, 0x4000, 0x3000, 0x2000, 0x1000, 0x0000},
 };
 
-uint32_t Rgb565ToRgb(uint16_t value) {
+namespace {
+
+constexpr uint32_t ToRgb(uint16_t value) {
     uint32_t r = (value & 0xF800u) >> 8;
     uint32_t g = (value & 0x07E0u) >> 3;
     uint32_t b = (value & 0x001Fu) * 8;
@@ -43,10 +44,28 @@ uint32_t Rgb565ToRgb(uint16_t value) {
     return (r << 16) | (g << 8) | b;
 }
 
-uint32_t GlyphColour(uint8_t palette, uint8_t level) {
-    if (palette >= kPaletteCount) palette = 0;
-    return Rgb565ToRgb(GlyphPalettes[palette][level & 0x0F]);
-}
+// The palettes as the display shows them, converted once.
+struct PaletteColours {
+    LevelColours palette[kPaletteCount];
+};
+
+constexpr PaletteColours kPaletteColours = [] {
+    PaletteColours table{};
+    for (int p = 0; p < kPaletteCount; ++p) {
+        uint32_t colours[kGlyphLevels] = {};
+        for (int level = 0; level < kGlyphLevels; ++level) colours[level] = ToRgb(GlyphPalettes[p][level]);
+        table.palette[p] = MakeLevelColours(colours);
+    }
+    return table;
+}();
+
+const LevelColours& ColoursOf(uint8_t palette) { return kPaletteColours.palette[palette < kPaletteCount ? palette : 0]; }
+
+}  // namespace
+
+uint32_t Rgb565ToRgb(uint16_t value) { return ToRgb(value); }
+
+uint32_t GlyphColour(uint8_t palette, uint8_t level) { return ColoursOf(palette).level[level & 0x0F]; }
 
 const FontEntry* FindFont(uint8_t fontId) {
     int32_t count = 0;
@@ -86,14 +105,7 @@ GlyphView FindGlyph(char16_t code, uint8_t fontId) {
 int32_t DrawGlyph(char16_t code, int16_t x, int16_t y, uint8_t fontId, uint8_t palette) {
     const GlyphView glyph = FindGlyph(code, fontId);
     if (glyph.pixels == nullptr) return 0;
-    for (int32_t r = 0; r < glyph.height; ++r) {
-        const uint8_t* row = glyph.pixels + static_cast<size_t>(r) * static_cast<size_t>(glyph.stride);
-        for (int32_t c = 0; c < glyph.width; ++c) {
-            const uint8_t byte = row[c / 2];
-            const uint8_t level = (c % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
-            LcdPutPixel(x + c, y + r, GlyphColour(palette, level));
-        }
-    }
+    LcdDrawLevels(x, y, glyph, ColoursOf(palette));
     return glyph.width;
 }
 

@@ -4,8 +4,8 @@
 // as they are (the fonts also hold symbol glyphs at low codes). A glyph's
 // pixels are 16 levels (0 background .. 15 full ink); a palette turns the
 // levels into colours. Text is opaque: every pixel of a glyph's cell is
-// painted, level 0 in the palette's background colour. All drawing goes
-// through LcdPutPixel, so it follows the display flip.
+// painted, level 0 in the palette's background colour. Glyphs are drawn by
+// the display's primitives, so they follow the display flip.
 //
 // Without a loaded menu-text file there are no fonts: nothing is drawn and
 // every width and height is 0.
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "firmware/display/lcd.h"
 #include "firmware/menu/menu_text.h"
 
 inline constexpr int kPaletteCount = 9;
@@ -33,13 +34,10 @@ uint32_t Rgb565ToRgb(uint16_t value);
 // 0xRRGGBB of a level in a palette; a palette of 9 or more reads as 0.
 uint32_t GlyphColour(uint8_t palette, uint8_t level);
 
-// One glyph of a font: its width (also its advance) and its pixel rows.
-struct GlyphView {
-    const uint8_t* pixels = nullptr;  // null: no such glyph
-    int32_t width = 0;
-    int32_t height = 0;  // the font's line height
-    int32_t stride = 0;  // bytes a row: (width * 4 + 7) / 8
-};
+// One glyph of a font: its width (also its advance) and its pixel rows, as
+// many as the font's line height, (width * 4 + 7) / 8 bytes each; no pixels
+// when the font has no such glyph.
+using GlyphView = LevelPicture;
 
 // The font with this id, else the first font of the file; null only when no
 // menu-text file (or no font) is loaded.

@@ -11,3 +11,8 @@ int CurrentCellRow() {
 float CapacityNewtons() { return g_measure.CapacityTable[CurrentCellRow()][kUnitN]; }
 
 float ResolutionNewtons() { return g_measure.CapacityTable[CurrentCellRow()][kResolutionColumn + kUnitN]; }
+
+float UnitResolution() {
+    const int column = g_measure.g_unit < 6 ? static_cast<int>(g_measure.g_unit) : static_cast<int>(kUnitN);
+    return g_measure.CapacityTable[CurrentCellRow()][kResolutionColumn + column];
+}

@@ -9,8 +9,7 @@
 inline constexpr int kCapacityRows = 8;
 inline constexpr int kCapacityColumns = 15;
 
-// Unit columns (g_unit).
-enum UnitColumn : uint8_t { kUnitKgf = 0, kUnitLbf = 1, kUnitN = 2, kUnitOzf = 3, kUnitGf = 4, kUnitUser = 5 };
+// Unit columns (g_unit): UnitColumn, in firmware.h.
 inline constexpr int kResolutionColumn = 7;  // resolution of unit u = column 7 + u
 
 using CapacityRows = std::array<std::array<float, kCapacityColumns>, kCapacityRows>;
@@ -41,6 +40,5 @@ inline constexpr int32_t kStartCellRow = 5;
 
 // g_cell_id clamped to a valid row, so a stray value never indexes outside.
 int CurrentCellRow();
-// The capacity: the newton column of the current row.
-float CapacityNewtons();
-// ResolutionNewtons (firmware.h): the newton column's resolution.
+// CapacityNewtons, ResolutionNewtons and UnitResolution are in firmware.h.
+

@@ -199,6 +199,11 @@ void DrawField(int i) {
     f.drawnSeparator = separator;
 }
 
+void ForgetFieldDrawing(int i) {
+    if (!ValidField(i)) return;
+    g_measure.display_fields[i].drawnSeparator = kSeparatorUnknown;
+}
+
 void DrawUnitBox(int index, int32_t centreX, int32_t y) {
     if (g_runtime.display_flip_active) y += 35;
     LcdFillRect(centreX - 60, y, 120, 52, kWhite);

@@ -68,6 +68,9 @@ void FillField(int i, char16_t code);
 void BlankField(int i);
 void RefreshField(int i);
 void DrawField(int i);
+// Something was painted over the field: its next drawing draws every
+// character, not only the changed ones.
+void ForgetFieldDrawing(int i);
 
 // The unit name centred in its 120 x 52 box at (centreX, y).
 void DrawUnitBox(int index, int32_t centreX, int32_t y);

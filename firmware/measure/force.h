@@ -10,9 +10,6 @@
 inline constexpr int32_t kNoHighestCount = -2147483647;
 inline constexpr int32_t kNoLowestCount = 2147483647;
 
-// Stand command that zeroes the stand's force reading.
-inline constexpr uint32_t kStandZeroForce = 1025;
-
 struct SliderSample {
     int32_t count;
     int32_t highest;

@@ -11,6 +11,7 @@
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/stand/stand_messages.h"
 #include "platform/platform.h"
 
 namespace {
@@ -132,7 +133,7 @@ bool ZeroReading() {
     if (TestModeOff()) {
         g_measure.force.tareOffset = -g_measure.force.current;
     } else {
-        SendStandCommand(kStandZeroForce, 0, 0, 0);
+        SendStandCommand(kStandZeroForce, 0.0f, 0.0f, 0.0f);
     }
     ResetSliderExtremes();
     return true;

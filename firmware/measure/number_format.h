@@ -27,8 +27,7 @@ int32_t RoundNearest(double x);
 float RoundToResolution(float v, float r);
 float RoundToStep(float v, float s);
 int DecimalsFor(float r);
-// v in newtons to unit column `column` (0..5); other columns keep newtons.
-float ConvertFromNewtons(float v, int column);
+// ConvertFromNewtons is in firmware.h.
 
 // The "%.Nf" text of v for decimals 0..5 (empty otherwise), cut to 20
 // characters.

@@ -5,6 +5,7 @@
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/device_services.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 
@@ -109,4 +110,33 @@ int BuildTransmitLine(char16_t* line, float v, int kind) {
         out.Put(v <= parts.low || v >= parts.high ? u'X' : u' ');
     }
     return out.End();
+}
+
+namespace {
+
+// The second value starts where the first one's line feed was.
+void JoinLine(char16_t* line, float first, int firstKind, float second, int secondKind) {
+    const int length = BuildTransmitLine(line, first, firstKind);
+    line[length - 2] = u'*';
+    BuildTransmitLine(line + length - 1, second, secondKind);
+}
+
+}  // namespace
+
+bool BuildReadingLine(char16_t* line, float first, float second, uint8_t readingKind) {
+    line[0] = 0;
+    switch (readingKind) {
+        case 0: BuildTransmitLine(line, first, kTransmitForce); return true;
+        case 1: JoinLine(line, first, kTransmitForce, second, kTransmitDistance); return true;
+        case 2: JoinLine(line, first, kTransmitStaticCof, second, kTransmitKineticCof); return true;
+        default: return false;
+    }
+}
+
+void TransmitLine(const char16_t* line) {
+    char bytes[kReadingLineCapacity];
+    int i = 0;
+    for (; i + 1 < kReadingLineCapacity && line[i] != 0; ++i) bytes[i] = static_cast<char>(line[i] & 0xFF);
+    bytes[i] = 0;
+    TransmitText(bytes);
 }

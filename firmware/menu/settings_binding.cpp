@@ -10,7 +10,6 @@
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/menu/editor.h"
-#include "firmware/menu/memory_actions.h"
 #include "firmware/menu/menu_ids.h"
 #include "firmware/menu/menu_nav.h"
 #include "firmware/menu/menu_state.h"
@@ -21,6 +20,7 @@
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/screens/memory_store.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include "firmware/runtime/runtime_state.h"
 
 inline constexpr int kValueTextChars = 10;  // the buffer, end included
 

@@ -116,6 +116,11 @@ uint8_t PowerCapableKey(const PowerKey& key, bool down, uint32_t now) {
 
 }  // namespace
 
+KeyRegion KeyArea(int key) {
+    if (key < 0 || key >= kKeyCount) return {0, 0, 0, 0};
+    return kKeyRegions[key];
+}
+
 platform::ClientPoint KeyCentre(int key) {
     if (key < 0 || key >= kKeyCount) return {-1, -1};
     const KeyRegion& r = kKeyRegions[key];

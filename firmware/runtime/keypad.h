@@ -20,13 +20,6 @@ enum KeyCode : uint8_t {
 
 enum KeyMachineState : uint8_t { Idle = 0, Pressed = 1, Held = 2 };
 
-struct KeyRegion {
-    int32_t x;
-    int32_t y;
-    int32_t width;
-    int32_t height;
-};
-
 // Indexed by port bit: left, middle, right, bottom (client coordinates).
 extern const KeyRegion kKeyRegions[4];
 

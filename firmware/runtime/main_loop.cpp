@@ -11,6 +11,7 @@
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/stand/stand_messages.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ void MainScreenPeriodic() {
 }
 
 void DeviceTimerTick() {
+    // The stand's stream is served whether the gauge is on or off.
+    ProcessStreamInbox();
     if (g_runtime.device_off) {
         LcdFillRect(0, 0, kLcdWidth, kLcdHeight, kDarkGrey);
         const uint8_t port = ScanKeys();
@@ -43,7 +46,7 @@ void DeviceTimerTick() {
 
 void MainTick() {
     if (g_runtime.settings.test_mode != kTestModeOff && TickClockMs() > g_runtime.keepalive_due_ms) {
-        SendStandCommand(kStandKeepAlive, 0, 0, 0);
+        SendStandCommand(kStandKeepAlive, 0.0f, 0.0f, 0.0f);
         g_runtime.keepalive_due_ms = TickClockMs() + 500;
     }
 
@@ -65,13 +68,20 @@ void MainTick() {
 
 void PowerOn() {
     g_runtime.last_test_result = MemoryRecord{0.0f, 0.0f, 1};
+    // Power-on starts every screen afresh: the gauge may have gone off from
+    // the menu or the editor, whose flags would otherwise keep the main
+    // screen's periodic work stopped and the flipped keys remapped.
     g_runtime.modal_screen_open = 0;
+    g_runtime.menu_open = 0;
     // The power key may still be down from the hold that switched the gauge
     // off; start every key machine afresh so that hold cannot switch it off
     // again.
     ResetKeyMachines();
 
     LoadSettings();
+    // The readings of earlier runs are in memory from the start, before
+    // anything can write a slot.
+    LoadMemory();
     g_measure.g_cell_id = static_cast<uint8_t>(ReadDeviceParameter(12));
     g_measure.overloadCount = ReadStoredCounter(10) & 0xFFFFu;
     FilterHook(g_runtime.settings.filter_value);

@@ -16,8 +16,6 @@ enum ScreenStateValue : int32_t {
     kScreenInfo = 5,
 };
 
-inline constexpr uint32_t kStandKeepAlive = 1032;
-
 // Key handler and periodic work of each ScreenState, in ScreenState order.
 // Plain data, so the dispatch can be checked with stand-in screens.
 struct ScreenEntry {

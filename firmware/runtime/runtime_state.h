@@ -69,6 +69,9 @@ struct RuntimeState {
     // files (settings.cpp).
     SettingsRecord settings{};
     MemoryRecord memory[kMemorySlots]{};
+    // Set when "Settingsdata.bin" exists but could not be read: it is never
+    // replaced in this run.
+    bool settings_file_kept = false;
 
     // Device services (device_services.cpp). The simulated gauge always
     // runs on external power; tests may switch it off to exercise auto-off.

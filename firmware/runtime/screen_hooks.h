@@ -28,7 +28,12 @@ void averageStep();
 void startTestScreen();
 void testScreenKey(uint8_t keyCode);
 void updateTestScreen();
-bool SendStandCommand(uint32_t code, uint32_t a1, uint32_t a2, uint32_t a3);
+// Hands one command to the host, which sends it to the stand in order and
+// without holding the tick.
+void SendStandCommand(uint32_t code, float a1, float a2, float a3);
+// Evaluates the stream messages that arrived since the last tick; the first
+// thing every timer tick does, whether the gauge is on or off.
+void ProcessStreamInbox();
 void TakeStreamSnapshot();
 // The stand's force (N) and travel (mm) from the per-tick stream snapshot.
 float SnapshotStandForce();

@@ -107,6 +107,21 @@ void SetDefaults() {
 
 void LoadSettings() {
     const long got = platform::host().ReadDataFile(kSettingsFileName, &g_runtime.settings, sizeof g_runtime.settings);
+    if (got == platform::kFileUnreadable) {
+        // The file is there but cannot be read: its contents are unknown, so
+        // the gauge runs on the defaults and never writes over it.
+        if (!g_runtime.settings_file_kept) {
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "Cannot read %s: running on the defaults; the file is left as it is\n",
+                          kSettingsFileName);
+            LogText(line);
+            platform::host().ErrorLine(line);
+        }
+        g_runtime.settings_file_kept = true;
+        SetDefaults();
+        return;
+    }
     if (got < 0) {
         // First start (or the file went away): begin from the defaults and
         // store them, so the gauge never runs on an all-zero record.
@@ -124,12 +139,19 @@ void LoadSettings() {
     }
 }
 
-bool SaveSettings() { return SaveFile(kSettingsFileName, &g_runtime.settings, sizeof g_runtime.settings); }
+bool SaveSettings() {
+    if (g_runtime.settings_file_kept) return true;
+    return SaveFile(kSettingsFileName, &g_runtime.settings, sizeof g_runtime.settings);
+}
 
 void LoadMemory() {
     long got = -1;
     if (g_runtime.settings.format_version == kSettingsFormatVersion) {
         got = platform::host().ReadDataFile(kMemoryFileName, g_runtime.memory, sizeof g_runtime.memory);
+    }
+    if (got == platform::kFileUnreadable) {
+        LogPrintf("Cannot read %s\n", kMemoryFileName);
+        return;
     }
     if (got < 0) {
         std::memset(g_runtime.memory, 0, sizeof g_runtime.memory);
@@ -160,6 +182,9 @@ MemoryRecord GetMemoryRecord(int slot) {
 
 void PutMemoryRecord(float firstValue, float secondValue, uint32_t readingKind, int slot) {
     if (slot < 0 || slot >= MemorySlotCount()) return;
+    // The whole image is written back: read it first, so that the other
+    // slots keep what the file holds rather than what memory happened to.
+    LoadMemory();
     g_runtime.memory[slot] = MemoryRecord{firstValue, secondValue, readingKind};
     SaveMemory();
 }

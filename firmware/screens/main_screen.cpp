@@ -21,16 +21,9 @@ constexpr uint32_t kBlinkPhaseMs = 200;
 constexpr uint8_t kMainFont = 2;
 constexpr uint8_t kCofFont = 1;
 constexpr uint8_t kPanelFont = 3;
-// The main value beyond the capacity: a blank and six overload glyphs.
-constexpr char16_t kOverloadText[8] = {u' ', 10, 10, 10, 10, 10, 10, 0};
-
-float UnitResolution() {
-    const int column = g_measure.g_unit < 6 ? static_cast<int>(g_measure.g_unit) : static_cast<int>(kUnitN);
-    return g_measure.CapacityTable[CurrentCellRow()][kResolutionColumn + column];
-}
-
 void SetupForceField(int field, int32_t x, int32_t y, uint8_t font) {
-    SetupField(field, x, static_cast<int16_t>(y), 7, kFieldForce, kAlignRight, UnitResolution(), font, kPaletteBlack);
+    SetupField(field, x, static_cast<int16_t>(y), 7, kFieldForce, kAlignRight, UnitResolution(), font,
+               kPaletteBlack);
 }
 
 void DrawModeSymbol(int32_t f) {
@@ -55,11 +48,6 @@ void DrawModeSymbol(int32_t f) {
             break;
         default: break;
     }
-}
-
-void DrawMenuSymbol() {
-    const int32_t ys[3] = {230, 224, 218};
-    for (int32_t y : ys) LcdHLine(145, g_runtime.display_flip_active ? y - 208 : y, 30, kBlack);
 }
 
 bool OutsideLoadBand(float v) {
@@ -208,6 +196,11 @@ void ShowPanel(const ShownValues& v) {
 
 int32_t FlipOffset() { return g_runtime.display_flip_active ? 35 : 0; }
 
+void drawMenuSymbol() {
+    const int32_t ys[3] = {230, 224, 218};
+    for (int32_t y : ys) LcdHLine(145, g_runtime.display_flip_active ? y - 208 : y, 30, kBlack);
+}
+
 void startMainScreen() {
     LogLabelNumber("startMainScreen ", 1);
     g_screens.main.toleranceInBand = true;
@@ -220,15 +213,15 @@ void startMainScreen() {
     g_screens.main.blinkActive = false;
     g_screens.average.AverageState = kAverageIdle;
     drawBatteryOutline();
-    SetupField(kFieldMain, 15, static_cast<int16_t>(85 + f), 7, kFieldForce, kAlignRight, UnitResolution(), kMainFont,
-               kPaletteBlack);
+    SetupField(kFieldMain, 15, static_cast<int16_t>(85 + f), 7, kFieldForce, kAlignRight, UnitResolution(),
+               kMainFont, kPaletteBlack);
     SetupField(kFieldCofStatic, 20, static_cast<int16_t>(65 + f), 9, kFieldStaticCof, kAlignRight, 0.001f, kCofFont,
                kPaletteBlack);
     SetupField(kFieldCofKinetic, 20, static_cast<int16_t>(123 + f), 9, kFieldKineticCof, kAlignRight, 0.001f,
                kCofFont, kPaletteBlack);
     DrawModeSymbol(f);
     DrawUnitBox(g_measure.g_unit, 150, 13);
-    DrawMenuSymbol();
+    drawMenuSymbol();
     drawSoftkey(kSoftkeyLeft);
     drawSoftkey(kSoftkeyRight);
     drawPeakPanel(g_runtime.settings.mode == kModeRealtime ? 0 : 1);
@@ -286,15 +279,17 @@ void updateMainScreen() {
     drawBatteryLevel(static_cast<int32_t>(BatteryPercent()));
 }
 
+bool runSoftkeyOfKey(uint8_t keyCode) {
+    if (keyCode != LeftPressed && keyCode != RightPressed) return false;
+    // The physical left key serves the label shown on the physical left.
+    const bool left = (keyCode == LeftPressed) != (g_runtime.display_flip_active != 0);
+    runSoftkeyAction(left ? kSoftkeyLeft : kSoftkeyRight);
+    return true;
+}
+
 void mainScreenKey(uint8_t keyCode) {
+    if (runSoftkeyOfKey(keyCode)) return;
     switch (keyCode) {
-        case LeftPressed:
-            // The physical left key serves the label shown on the physical left.
-            runSoftkeyAction(g_runtime.display_flip_active ? kSoftkeyRight : kSoftkeyLeft);
-            break;
-        case RightPressed:
-            runSoftkeyAction(g_runtime.display_flip_active ? kSoftkeyLeft : kSoftkeyRight);
-            break;
         case MiddlePressed:
             EnterMenu();
             break;

@@ -20,10 +20,22 @@ inline constexpr uint8_t kPaletteWhiteOnBlack = 0;
 inline constexpr uint8_t kPaletteBlack = 1;
 inline constexpr uint8_t kPaletteRed = 2;
 inline constexpr uint8_t kPaletteGrey = 3;
+inline constexpr uint8_t kPaletteDarkGrey = 4;
 inline constexpr uint8_t kPaletteGreen = 5;
+inline constexpr uint8_t kPaletteDarkRed = 6;
+inline constexpr uint8_t kPaletteSteelBlue = 7;
+
+
+// A value beyond the capacity: a blank and six overload glyphs.
+inline constexpr char16_t kOverloadText[8] = {u' ', 10, 10, 10, 10, 10, 10, 0};
 
 // 35 with the display flipped, else 0: how far the layout moves down.
 int32_t FlipOffset();
+// The side key as the screen sees it: with the display flipped the soft
+// key bar is turned round with it, so left and right swap.
+uint8_t SideKeyAsShown(uint8_t keyCode);
+// The menu key's symbol in the middle soft key cell: three short lines.
+void drawMenuSymbol();
 
 void startMainScreen();
 void updateMainScreen();
@@ -32,6 +44,9 @@ void drawPeakPanel(uint8_t layout);
 
 void drawSoftkey(int32_t cellId);
 void runSoftkeyAction(int32_t cellId);
+// The left and right keys run the soft key whose label is on their side
+// (flipped, the physical left key serves SOFTKEY 2); false for other keys.
+bool runSoftkeyOfKey(uint8_t keyCode);
 void drawLoadBarFrame();
 // q is minus the gross force in percent of the capacity.
 void drawLoadBar(float q);

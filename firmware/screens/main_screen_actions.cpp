@@ -19,25 +19,11 @@
 
 namespace {
 
-// Two reading lines joined into one, and the end.
-constexpr int kJoinedLineCapacity = 2 * kTransmitLineCapacity;
-
 bool TestModeOff() { return g_runtime.settings.test_mode == kTestModeOff; }
 
-// Joins a second line to the first: the first one's carriage return becomes
-// "*" and the second starts where its line feed was.
-void JoinLines(char16_t* line, int firstLength, float second, int kind) {
-    line[firstLength - 2] = u'*';
-    BuildTransmitLine(line + firstLength - 1, second, kind);
-}
-
-void Transmit(const char16_t* line) {
-    // The data channel carries 8-bit characters: the low byte of each code.
-    char bytes[kJoinedLineCapacity];
-    int i = 0;
-    for (; i + 1 < kJoinedLineCapacity && line[i] != 0; ++i) bytes[i] = static_cast<char>(line[i] & 0xFF);
-    bytes[i] = 0;
-    TransmitText(bytes);
+void SendLine(float first, float second, uint8_t readingKind) {
+    char16_t line[kReadingLineCapacity];
+    if (BuildReadingLine(line, first, second, readingKind)) TransmitLine(line);
 }
 
 bool AverageResultReady() { return g_screens.average.AverageState == kAverageResult; }
@@ -105,23 +91,16 @@ void cycleUnit(int32_t cellId) {
 }
 
 void sendReading() {
-    char16_t line[kJoinedLineCapacity];
     if (!TestModeOff()) {
-        const int length = BuildTransmitLine(line, g_measure.force.net, kTransmitForce);
-        JoinLines(line, length, g_measure.travel.distanceRel, kTransmitDistance);
-        Transmit(line);
+        SendLine(g_measure.force.net, g_measure.travel.distanceRel, kReadingTest);
         return;
     }
     if (g_runtime.settings.mode == kModeAverage && g_runtime.settings.cof_enabled && AverageResultReady()) {
-        const int length = BuildTransmitLine(line, g_screens.average.cofStatic, kTransmitStaticCof);
-        JoinLines(line, length, g_screens.average.cofKinetic, kTransmitKineticCof);
-        Transmit(line);
+        SendLine(g_screens.average.cofStatic, g_screens.average.cofKinetic, kReadingCof);
         return;
     }
     float value = 0.0f;
-    if (!ChooseReading(value)) return;
-    BuildTransmitLine(line, value, kTransmitForce);
-    Transmit(line);
+    if (ChooseReading(value)) SendLine(value, 0.0f, kReadingForce);
 }
 
 void saveReading(int32_t cellId) {
@@ -132,9 +111,9 @@ void saveReading(int32_t cellId) {
         float value = 0.0f;
         if (!ChooseReading(value)) return;
         if (g_runtime.settings.mode == kModeAverage && g_runtime.settings.cof_enabled) {
-            storeReading(g_screens.average.cofStatic, g_screens.average.cofKinetic, 2);
+            storeReading(g_screens.average.cofStatic, g_screens.average.cofKinetic, kReadingCof);
         } else {
-            storeReading(value, 0.0f, 0);
+            storeReading(value, 0.0f, kReadingForce);
         }
     }
     drawSoftkey(cellId);

@@ -7,6 +7,7 @@
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/runtime/device_services.h"
+#include "firmware/runtime/keypad.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/screen_hooks.h"
@@ -87,6 +88,13 @@ void DrawMarker(float fraction, bool forced, int32_t& storedX, int32_t clearTop,
 }
 
 }  // namespace
+
+uint8_t SideKeyAsShown(uint8_t keyCode) {
+    if (!g_runtime.display_flip_active) return keyCode;
+    if (keyCode == LeftPressed) return RightPressed;
+    if (keyCode == RightPressed) return LeftPressed;
+    return keyCode;
+}
 
 void drawSoftkey(int32_t cellId) {
     if (cellId != kSoftkeyLeft && cellId != kSoftkeyRight) return;

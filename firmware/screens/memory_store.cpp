@@ -1,27 +1,75 @@
 #include "firmware/screens/memory_store.h"
 
+#include <algorithm>
+
 #include "firmware/display/lcd.h"
+#include "firmware/measure/transmit_line.h"
+#include "firmware/runtime/device_services.h"
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/main_screen.h"
+
+namespace {
+
+constexpr uint32_t kExportPauseMs = 20;
+// A Bluetooth keyboard needs longer to type each line.
+constexpr uint32_t kExportPauseKeyboardMs = 500;
+
+void SetCount(int32_t count) {
+    g_runtime.settings.memory_count = count;
+    SaveSettings();
+}
+
+}  // namespace
 
 void storeReading(float firstValue, float secondValue, uint32_t readingKind) {
     const int capacity = MemorySlotCount();
     const int count = MemoryCountInUse();
     if (count < capacity) {
         PutMemoryRecord(firstValue, secondValue, readingKind, count);
-        g_runtime.settings.memory_count = count + 1;
+        SetCount(count + 1);
     } else {
-        // Full: the oldest reading goes. The shift is made in memory and the
-        // file written once, with the new reading in the last slot.
+        // Full: the oldest reading goes and the new one takes the last slot.
         LoadMemory();
-        for (int i = 0; i + 1 < capacity; ++i) g_runtime.memory[i] = g_runtime.memory[i + 1];
-        PutMemoryRecord(firstValue, secondValue, readingKind, capacity - 1);
-        g_runtime.settings.memory_count = capacity;
+        std::copy(g_runtime.memory + 1, g_runtime.memory + capacity, g_runtime.memory);
+        g_runtime.memory[capacity - 1] = MemoryRecord{firstValue, secondValue, readingKind};
+        SaveMemory();
+        SetCount(capacity);
     }
     // The SAVE labels show the count; only the screens with soft keys show them.
     if (g_runtime.ScreenState != kScreenMain && g_runtime.ScreenState != kScreenTest) return;
     if (g_runtime.settings.softkey1_action == kActionSave) drawSoftkey(kSoftkeyLeft);
     if (g_runtime.settings.softkey2_action == kActionSave) drawSoftkey(kSoftkeyRight);
+}
+
+bool RemoveReading(int32_t k) {
+    const int count = MemoryCountInUse();
+    if (k < 0 || k >= count) return false;
+    // The slot after the last reading keeps its old contents, as the slot
+    // by slot move leaves it.
+    LoadMemory();
+    std::copy(g_runtime.memory + k + 1, g_runtime.memory + count, g_runtime.memory + k);
+    SaveMemory();
+    SetCount(count - 1);
+    return true;
+}
+
+void clearMemory() {
+    LoadMemory();
+    std::fill(g_runtime.memory, g_runtime.memory + MemorySlotCount(), MemoryRecord{0.0f, 0.0f, 0});
+    SaveMemory();
+    SetCount(0);
+}
+
+void exportMemory() {
+    const int count = MemoryCountInUse();
+    for (int slot = 0; slot < count; ++slot) {
+        const MemoryRecord r = GetMemoryRecord(slot);
+        char16_t line[kReadingLineCapacity];
+        // A kind no screen knows has no line.
+        if (!BuildReadingLine(line, r.firstValue, r.secondValue, ReadingKindOf(r))) continue;
+        TransmitLine(line);
+        ExportDelayHook(g_runtime.settings.bt_keyboard_mode ? kExportPauseKeyboardMs : kExportPauseMs);
+    }
 }

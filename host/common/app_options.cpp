@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/log/runtime_dir.h"
+
 namespace gzhost {
 
 namespace {
@@ -14,13 +16,20 @@ const char kUsage[] =
     "Simulator of a handheld digital force gauge.\n"
     "\n"
     "  --headless         no window; the firmware runs on a virtual clock\n"
-    "  --realtime         with --headless: the virtual clock follows the wall clock\n"
+    "  --realtime         with --headless: the virtual clock follows the wall clock,\n"
+    "                     and the stand link is served (see gzstand)\n"
     "  --script FILE      run the scenario in FILE (- = standard input)\n"
     "  --data-dir DIR     where Settingsdata.bin and Memorydata.bin live (default .)\n"
-    "  --runtime-dir DIR  where the stand link and log viewer meet\n"
-    "                     (default $GZ_RUNTIME_DIR, $XDG_RUNTIME_DIR or /tmp)\n"
+    "  --runtime-dir DIR  where the stand link and log viewer meet, a directory\n"
+    "                     only you can write to (default $GZ_RUNTIME_DIR,\n"
+    "                     $XDG_RUNTIME_DIR or /tmp/gzsim-<uid>)\n"
     "  --data-out FILE    also append every transmitted line to FILE (- = stdout)\n"
     "  --log FILE         also append every log line to FILE (- = stderr)\n"
+    "  --dump-memory      print the readings stored in the data directory as CSV\n"
+    "                     (slot, kind, each value with its quantity) and exit;\n"
+    "                     1 when a data file is missing or short\n"
+    "  --serial           open a pseudo-terminal, print its path and send every\n"
+    "                     transmitted line to it as the gauge's data cable does\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -53,8 +62,12 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
             return 0;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--serial") {
+            options.host.serial = true;
         } else if (arg == "--realtime") {
             options.realtime = true;
+        } else if (arg == "--dump-memory") {
+            options.dumpMemory = true;
         } else if (arg == "--script") {
             if (!value(options.scriptPath)) return 2;
         } else if (arg == "--data-dir") {
@@ -74,13 +87,22 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
         std::fputs("gzsim: --realtime goes with --headless\n", stderr);
         return 2;
     }
+    if (options.dumpMemory && (options.headless || !options.scriptPath.empty())) {
+        std::fputs("gzsim: --dump-memory runs nothing; it goes with --data-dir alone\n", stderr);
+        return 2;
+    }
     if (!IsDirectory(options.host.dataDir)) {
         std::fprintf(stderr, "gzsim: data directory '%s' does not exist\n", options.host.dataDir.c_str());
         return 2;
     }
-    if (!options.host.runtimeDir.empty() && !IsDirectory(options.host.runtimeDir)) {
-        std::fprintf(stderr, "gzsim: runtime directory '%s' does not exist\n", options.host.runtimeDir.c_str());
-        return 2;
+    if (!options.host.runtimeDir.empty()) {
+        // Resolved once, so that a link swapped later cannot lead elsewhere.
+        std::string error;
+        options.host.runtimeDir = gzlog::SafeRuntimeDir(options.host.runtimeDir, error);
+        if (options.host.runtimeDir.empty()) {
+            std::fprintf(stderr, "gzsim: %s\n", error.c_str());
+            return 2;
+        }
     }
     return -1;
 }

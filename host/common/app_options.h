@@ -10,6 +10,7 @@ namespace gzhost {
 struct AppOptions {
     bool headless = false;
     bool realtime = false;
+    bool dumpMemory = false;  // print the stored readings and exit
     std::string scriptPath;  // "" none, "-" standard input
     HostOptions host;
 };

@@ -10,10 +10,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "firmware/firmware.h"
+#include "host/common/data_files.h"
 #include "host/common/named_events.h"
 #include "host/common/png_io.h"
 #include "host/log/log_channel.h"
+#include "host/log/log_names.h"
 #include "host/log/log_text.h"
+#include "host/stand/stand_link_host.h"
 
 namespace gzhost {
 
@@ -95,26 +99,46 @@ HostBase::HostBase(const HostOptions& options) : options_(options) {
     if (options_.programDir.empty()) options_.programDir = ExecutableDir();
     picture_ = LoadFacePicture(options_);
     face_ = picture_;
+    AttachDisplaySurface(face_.data(), platform::kFaceWidth);
     logFile_ = OpenOutput(options_.logPath, stderr);
     dataOutFile_ = OpenOutput(options_.dataOutPath, stdout);
+    if (options_.serial) OpenSerialPort();
     if (!options_.runtimeDir.empty()) gzlog::TheLogChannel().SetRuntimeDir(options_.runtimeDir);
+    ClearStaleSaves();
+}
+
+void HostBase::OpenSerialPort() {
+    std::string error;
+    if (serial_.Open(error)) {
+        std::fprintf(stderr, "gzsim: serial data port %s\n", serial_.Path().c_str());
+    } else {
+        std::fprintf(stderr, "gzsim: --serial: %s\n", error.c_str());
+    }
+    std::fflush(stderr);
+}
+
+void HostBase::ClearStaleSaves() {
+    // A save that was killed before its rename leaves its temporary file;
+    // a minute old is far older than any save in progress.
+    static const char* const kDataFiles[] = {"Settingsdata.bin", "Memorydata.bin"};
+    const int removed = RemoveStaleTempFiles(options_.dataDir, kDataFiles, 2, kStaleSaveSeconds);
+    if (removed > 0) {
+        const std::string line = "Removed " + std::to_string(removed) +
+                                 " temporary file(s) of an interrupted save in " + options_.dataDir + "\n";
+        LogWrite(line.c_str());
+    }
 }
 
 HostBase::~HostBase() {
+    StopStandLink();
+    DetachDisplaySurface(face_.data());
     if (logFile_ != nullptr && logFile_ != stderr) std::fclose(logFile_);
     if (dataOutFile_ != nullptr && dataOutFile_ != stdout) std::fclose(dataOutFile_);
 }
 
-uint32_t HostBase::GetFacePixel(int32_t x, int32_t y) {
+uint32_t HostBase::GetFacePixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return 0;
     return face_[static_cast<size_t>(y) * platform::kFaceWidth + x];
-}
-
-void HostBase::SetFacePixel(int32_t x, int32_t y, uint32_t rgb) {
-    if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return;
-    face_[static_cast<size_t>(y) * platform::kFaceWidth + x] = rgb & 0xFFFFFF;
-    ++pixelWrites_;
-    FaceChanged(x, y, 1, 1);
 }
 
 void HostBase::FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) {
@@ -127,9 +151,11 @@ void HostBase::FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height,
         std::fill(face_.begin() + static_cast<ptrdiff_t>(yy) * platform::kFaceWidth + x0,
                   face_.begin() + static_cast<ptrdiff_t>(yy) * platform::kFaceWidth + x1, rgb & 0xFFFFFF);
     }
-    pixelWrites_ += static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
-    FaceChanged(x0, y0, x1 - x0, y1 - y0);
+    const platform::FaceRect changed{x0, y0, x1 - x0, y1 - y0};
+    FaceChanged(&changed, 1);
 }
+
+uint64_t HostBase::PixelWrites() const { return DisplayPixelWrites(); }
 
 uint32_t HostBase::PictureOwnPixel(int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= platform::kFaceWidth || y >= platform::kFaceHeight) return 0;
@@ -148,24 +174,26 @@ std::vector<uint32_t> HostBase::DisplayPixels() const {
 }
 
 void HostBase::RepaintPicture() {
-    face_ = picture_;
-    FaceChanged(0, 0, platform::kFaceWidth, platform::kFaceHeight);
+    // In place: the firmware holds the picture's address.
+    std::copy(picture_.begin(), picture_.end(), face_.begin());
+    const platform::FaceRect whole{0, 0, platform::kFaceWidth, platform::kFaceHeight};
+    FaceChanged(&whole, 1);
 }
 
 void HostBase::LogWrite(const char* text) {
     gzlog::TheLogChannel().Write(text);
-    if (logFile_ != nullptr) {
-        std::fputs(text, logFile_);
-        std::fflush(logFile_);
-    }
+    CopyToLogFile(text);
+}
+
+void HostBase::CopyToLogFile(const char* text) {
+    if (logFile_ == nullptr) return;
+    std::fputs(text, logFile_);
+    std::fflush(logFile_);
 }
 
 void HostBase::LogWrite(const char16_t* text) {
     gzlog::TheLogChannel().Write(text);
-    if (logFile_ != nullptr) {
-        std::fputs(Utf16ToUtf8(text).c_str(), logFile_);
-        std::fflush(logFile_);
-    }
+    if (logFile_ != nullptr) CopyToLogFile(Utf16ToUtf8(text).c_str());
 }
 
 void HostBase::ErrorLine(const char* text) {
@@ -193,41 +221,11 @@ void HostBase::Exit(int status) {
 std::string HostBase::DataPath(const char* name) const { return options_.dataDir + "/" + name; }
 
 long HostBase::ReadDataFile(const char* name, void* buffer, size_t size) {
-    std::FILE* f = std::fopen(DataPath(name).c_str(), "rb");
-    if (f == nullptr) return -1;
-    const size_t got = std::fread(buffer, 1, size, f);
-    std::fclose(f);
-    return static_cast<long>(got);
+    return ReadWholeFile(DataPath(name), buffer, size);
 }
 
 platform::SaveResult HostBase::WriteDataFile(const char* name, const void* data, size_t size) {
-    // Write beside the file and rename over it: a failed write never costs
-    // the previous contents.
-    const std::string path = DataPath(name);
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return platform::SaveResult::CannotOpen;
-    fchmod(fd, 0644);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (done != size || !closed) {
-        std::remove(tmp.c_str());
-        return platform::SaveResult::WriteFailed;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return platform::SaveResult::CannotOpen;
-    }
-    return platform::SaveResult::Ok;
+    return ReplaceFile(DataPath(name), data, size);
 }
 
 bool HostBase::ReadProgramFile(const char* name, std::vector<uint8_t>& out) {
@@ -245,12 +243,40 @@ bool HostBase::ReadProgramFile(const char* name, std::vector<uint8_t>& out) {
 
 void HostBase::SignalEvent(const char* name) { SignalNamedEvent(name); }
 
+void HostBase::SendStandCommand(const void* message, size_t size) {
+    if (standLink_) standLink_->Send(message, size);
+}
+
+std::string HostBase::RuntimeDir() const {
+    return options_.runtimeDir.empty() ? gzlog::DefaultRuntimeDir() : options_.runtimeDir;
+}
+
+void HostBase::StartStandLink() {
+    if (standLink_) return;
+    const std::string dir = RuntimeDir();
+    if (dir.empty()) {
+        // No safe runtime directory: the gauge runs without a stand rather
+        // than put its sockets somewhere others could reach.
+        ErrorLine("no safe runtime directory: the stand link is off");
+        return;
+    }
+    standLink_ = std::make_unique<StandLinkHost>(dir, DeliverStreamMessage);
+    standLink_->Start();
+}
+
+void HostBase::StopStandLink() {
+    if (standLink_) standLink_->Stop();
+    standLink_.reset();
+}
+
 void HostBase::DataOutput(const char* text) {
-    gzlog::TheLogChannel().Write(text);
+    // Transmitted lines go to the log channel, so the log file shows them too.
+    LogWrite(text);
     if (dataOutFile_ != nullptr) {
         std::fwrite(text, 1, std::strlen(text), dataOutFile_);
         std::fflush(dataOutFile_);
     }
+    serial_.Write(text, std::strlen(text));
     pendingLine_ += text;
     size_t end;
     while ((end = pendingLine_.find_first_of("\r\n")) != std::string::npos) {

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "host/common/serial_port.h"
 #include "platform/platform.h"
 
 namespace gzhost {
+
+class StandLinkHost;
 
 struct HostOptions {
     std::string dataDir = ".";
@@ -18,16 +21,18 @@ struct HostOptions {
     std::string dataOutPath;     // "" none, "-" stdout
     std::string logPath;         // "" none, "-" stderr
     std::string programDir;      // directory of the executable
+    bool serial = false;         // transmitted lines also to a pseudo-terminal
 };
 
 class HostBase : public platform::Host {
 public:
+    // Hands the face picture to the firmware to draw on; a host stays where
+    // it was made, since the firmware keeps the picture's address.
     explicit HostBase(const HostOptions& options);
     ~HostBase() override;
+    HostBase(const HostBase&) = delete;
+    HostBase& operator=(const HostBase&) = delete;
 
-    uint32_t GetFacePixel(int32_t x, int32_t y) override;
-    void SetFacePixel(int32_t x, int32_t y, uint32_t rgb) override;
-    void FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) override;
     uint32_t PictureOwnPixel(int32_t x, int32_t y) override;
 
     void LogWrite(const char* text) override;
@@ -42,15 +47,30 @@ public:
 
     void SignalEvent(const char* name) override;
     void DataOutput(const char* text) override;
+    void SendStandCommand(const void* message, size_t size) override;
+
+    // The stand link's sockets in the runtime directory: commands go out on
+    // a thread of their own and the stand's stream is served. Without it
+    // commands are only kept for the state line.
+    void StartStandLink();
+    void StopStandLink();
+    StandLinkHost* StandLink() const { return standLink_.get(); }
+    // The runtime directory in effect (the option, else the default).
+    std::string RuntimeDir() const;
 
     // The face picture as shown: 1065 x 961, 0xRRGGBB row by row.
     const std::vector<uint32_t>& Face() const { return face_; }
+    // One pixel of it; 0 outside.
+    uint32_t GetFacePixel(int32_t x, int32_t y) const;
+    // Paints over it from the host's side (the window tests).
+    void FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb);
     // The display area as shown (after any flip), 320 x 240.
     std::vector<uint32_t> DisplayPixels() const;
     // Restores the bare picture (as a window system's repaint would).
     void RepaintPicture();
-    // Counts pixel writes into the display, for tests and benchmarks.
-    uint64_t PixelWrites() const { return pixelWrites_; }
+    // Counts the firmware's pixel writes into the display, for tests and
+    // benchmarks.
+    uint64_t PixelWrites() const;
 
     // Every line the gauge transmitted, in order (a line may arrive in
     // pieces; it counts once its end has come).
@@ -60,24 +80,31 @@ public:
     bool TakeLineWith(const std::string& text);
 
     const HostOptions& Options() const { return options_; }
+    // With the serial option: the pseudo-terminal the lines go to (its path
+    // is printed on the error stream at start). False when it was asked for
+    // and could not be opened.
+    bool SerialReady() const { return !options_.serial || serial_.IsOpen(); }
+    const SerialPort& Serial() const { return serial_; }
+    // Temporary files of a save older than this are left over from a killed
+    // program and are removed at start.
+    static constexpr long kStaleSaveSeconds = 60;
     std::string DataPath(const char* name) const;
 
-protected:
-    // Called for each changed area, so a window can repaint it.
-    virtual void FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
-        (void)x, (void)y, (void)width, (void)height;
-    }
-
 private:
+    void CopyToLogFile(const char* text);
+    void ClearStaleSaves();
+    void OpenSerialPort();
+
     HostOptions options_;
     std::vector<uint32_t> picture_;  // as loaded
-    std::vector<uint32_t> face_;     // as shown
-    uint64_t pixelWrites_ = 0;
+    std::vector<uint32_t> face_;     // as shown; the firmware draws into it
     std::FILE* logFile_ = nullptr;
     std::FILE* dataOutFile_ = nullptr;
+    SerialPort serial_;
     std::vector<std::string> transmitted_;
     size_t linesSeen_ = 0;
     std::string pendingLine_;
+    std::unique_ptr<StandLinkHost> standLink_;
 };
 
 // Loads the face picture (generated asset) or, when it cannot be found, a

@@ -30,6 +30,9 @@ public:
     double number() const { return kind_ == Kind::Int ? static_cast<double>(int_) : static_cast<double>(float_); }
     const std::string& text() const { return string_; }
     bool boolean() const { return bool_; }
+    // An object's members in order, an array's items.
+    const std::vector<std::pair<std::string, Json>>& members() const { return members_; }
+    const std::vector<Json>& items() const { return items_; }
 
 private:
     Kind kind_ = Kind::Null;

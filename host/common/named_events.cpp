@@ -18,10 +18,13 @@ struct Event {
 };
 
 Event& Lookup(const char* name) {
-    static std::mutex registryMutex;
-    static std::map<std::string, std::unique_ptr<Event>> registry;
-    std::lock_guard<std::mutex> lock(registryMutex);
-    auto& slot = registry[name];
+    // Never destroyed: a program ended by exit() (Qt does so when its X
+    // server goes away) would otherwise destroy the condition variable the
+    // sound thread still waits on, and hang in its destructor.
+    static auto* registryMutex = new std::mutex;
+    static auto* registry = new std::map<std::string, std::unique_ptr<Event>>;
+    std::lock_guard<std::mutex> lock(*registryMutex);
+    auto& slot = (*registry)[name];
     if (!slot) slot = std::make_unique<Event>();
     return *slot;
 }

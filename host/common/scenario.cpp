@@ -1,5 +1,8 @@
 #include "host/common/scenario.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +29,7 @@ constexpr Verb kVerbs[] = {
     {"wait", 1, 1},   {"press", 1, 1},   {"release", 0, 0}, {"click", 1, 1},  {"hold", 2, 2},
     {"mouse", 2, 3},  {"slider", 1, 1},  {"cell", 1, 1},    {"model", 1, 1},  {"lcd", 1, 1},
     {"shot", 1, 1},   {"state", 0, 0},   {"close", 0, 0},   {"force", 1, 1},  {"expect", 2, 2},
-    {"wait-line", 2, 2}, {"compare", 1, 2},
+    {"wait-line", 2, 2}, {"compare", 1, 2}, {"stream", 4, 4},
 };
 
 bool ParseInt(const std::string& s, long min, long max, long& out) {
@@ -39,11 +42,37 @@ bool ParseInt(const std::string& s, long min, long max, long& out) {
     return true;
 }
 
+// A decimal number (no hex, no inf or nan) that a 32-bit float can hold.
 bool ParseFloat(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtod(s.c_str(), &end);
-    return *end == 0 && std::isfinite(out);
+    return *end == 0 && errno == 0 && std::fabs(out) <= FLT_MAX;
+}
+
+// A 32-bit word in decimal or, after 0x, in hex.
+bool ParseWord(const std::string& s, uint32_t& out) {
+    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    const std::string digits = hex ? s.substr(2) : s;
+    if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(digits.c_str(), &end, hex ? 16 : 10);
+    if (*end != 0 || errno != 0 || v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+// The stream message of a `stream` line: force, travel, status, limit.
+StreamMessage StreamLine(const std::vector<std::string>& a) {
+    StreamMessage m;
+    m.kind = kStandMessageKind;
+    m.force = std::stof(a[0]);
+    m.travel = std::stof(a[1]);
+    ParseWord(a[2], m.status);
+    ParseWord(a[3], m.limit);
+    return m;
 }
 
 int KeyIndexOf(const std::string& name) {
@@ -77,6 +106,13 @@ std::string CheckArgs(const ScenarioCommand& c) {
     if (c.verb == "force" && !ParseFloat(a[0], f)) return "bad force '" + a[0] + "'";
     if (c.verb == "wait-line" && !ParseInt(a[1], 0, 100000000, n)) return "bad time '" + a[1] + "'";
     if (c.verb == "compare" && a.size() == 2 && !ParseInt(a[1], 0, 1000000, n)) return "bad pixel count";
+    if (c.verb == "stream") {
+        uint32_t word = 0;
+        for (int i = 0; i < 2; ++i) {
+            if (!ParseFloat(a[i], f) || std::fabs(f) > FLT_MAX) return "stream: bad force or travel '" + a[i] + "'";
+        }
+        if (!ParseWord(a[2], word) || !ParseWord(a[3], word)) return "stream: status and limit must be 32-bit words";
+    }
     return {};
 }
 
@@ -204,7 +240,7 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
         } else if (c.verb == "slider") {
             target.SetSlider(std::stoi(a[0]));
         } else if (c.verb == "force") {
-            target.SetSlider(SliderPositionForForce(std::stof(a[0])));
+            target.SetSlider(SliderPositionForForce(std::strtof(a[0].c_str(), nullptr)));
         } else if (c.verb == "cell") {
             target.ChooseCapacity(std::stoi(a[0]));
         } else if (c.verb == "model") {
@@ -268,6 +304,12 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
                 const bool written = WritePng(diffPath, diff, platform::kDisplayWidth, platform::kDisplayHeight);
                 fail(c, "compare " + a[0] + ": " + std::to_string(differing) + " pixels differ (allowed " +
                             std::to_string(allowed) + "), " + (written ? "see " : "cannot write ") + diffPath);
+                return result;
+            }
+        } else if (c.verb == "stream") {
+            const StreamMessage m = StreamLine(a);
+            if (!DeliverStreamMessage(&m, sizeof m, true)) {
+                fail(c, "stream: the gauge has not taken the earlier messages (wait between them)");
                 return result;
             }
         } else if (c.verb == "close") {

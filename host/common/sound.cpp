@@ -120,13 +120,17 @@ void StartSoundThread(const std::string& programDir, bool silent) {
     });
 }
 
-void StopSoundThread() {
+void StopSoundThread(bool programEnds) {
     if (!g_thread.joinable()) return;
     quit_requested = true;
     CutSound();
     SignalNamedEvent(kSoundEventName);
     g_thread.join();
-    g_player.Close();
+    if (programEnds) {
+        g_player.Stop();
+    } else {
+        g_player.Close();
+    }
 }
 
 bool SoundThreadRunning() { return g_thread.joinable(); }

@@ -158,9 +158,46 @@ Json BuildState(uint32_t timeMs) {
     mainScreen.Set("compressionMarkerX", Json::Int(s.compressionMarkerX));
     j.Set("main_screen", mainScreen);
 
-    // The stand's test state is built with the stand link; until then it
-    // reads as its program-start value.
-    j.Set("test_state", Json::Int(0));
+    Json memoryScreen = Json::Object();
+    memoryScreen.Set("memoryCursor", Json::Int(s.memoryCursor));
+    memoryScreen.Set("memoryView", Json::Int(s.memoryView));
+    memoryScreen.Set("memoryViewKind", Json::Int(s.memoryViewKind));
+    Json counts = Json::Array();
+    for (uint8_t n : s.kindCounts) counts.Push(Json::Int(n));
+    memoryScreen.Set("kindCounts", counts);
+    memoryScreen.Set("deleteLabelShown", Json::Bool(s.deleteLabelShown));
+    memoryScreen.Set("returnScreenState", Json::Int(s.returnScreenState));
+    memoryScreen.Set("viewMarker", Json::String(Utf16ToUtf8(s.viewMarker, 4)));
+    Json statistics = Json::Object();
+    statistics.Set("max", Json::Float(s.Statistics.max));
+    statistics.Set("min", Json::Float(s.Statistics.min));
+    statistics.Set("range", Json::Float(s.Statistics.range));
+    statistics.Set("mean", Json::Float(s.Statistics.mean));
+    statistics.Set("deviation", Json::Float(s.Statistics.deviation));
+    memoryScreen.Set("Statistics", statistics);
+    j.Set("memory_screen", memoryScreen);
+
+    Json info = Json::Object();
+    info.Set("infoPage", Json::Int(s.infoPage));
+    info.Set("infoReturnState", Json::Int(s.infoReturnState));
+    j.Set("info_screen", info);
+    j.Set("test_state", Json::Int(s.testState));
+
+    Json stand = Json::Object();
+    stand.Set("testState", Json::Int(s.testState));
+    stand.Set("linkLost", Json::Bool(s.standLinkLost));
+    stand.Set("lastStreamTick", Json::Int(s.lastStreamTick));
+    Json commands = Json::Array();
+    for (const StandCommand& c : s.recentCommands) {
+        Json command = Json::Object();
+        command.Set("code", Json::Int(c.code));
+        Json args = Json::Array();
+        for (float a : {c.arg1, c.arg2, c.arg3}) args.Push(Json::Float(a));
+        command.Set("args", args);
+        commands.Push(command);
+    }
+    stand.Set("commands", commands);
+    j.Set("stand", stand);
     return j;
 }
 

@@ -13,7 +13,10 @@ void HeadlessHost::SetSlider(int32_t p) {
     slider_ = std::clamp(p, platform::kSliderMin, platform::kSliderMax);
 }
 
-void HeadlessHost::RunTimerTick() { FirmwareTimerTick(); }
+void HeadlessHost::RunTimerTick() {
+    FirmwareTimerTick();
+    FlushDisplay();
+}
 
 bool HeadlessHost::RunTicksUntil(uint32_t ms, const std::function<bool()>& done) {
     const uint32_t target = now_ + ms;

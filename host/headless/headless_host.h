@@ -27,7 +27,8 @@ public:
     void Advance(uint32_t ms);
     // Runs ticks until a transmitted line contains text or ms have passed.
     bool AdvanceUntilLine(const std::string& text, uint32_t ms);
-    // One timer tick: the display check, then the firmware tick.
+    // One timer tick: the display check, the firmware tick, then the flush
+    // of what it drew.
     void RunTimerTick();
 
     void SetCursor(int32_t x, int32_t y) { cursor_ = {x, y}; }

@@ -89,12 +89,17 @@ int RunHeadless(const AppOptions& options) {
     }
 
     HeadlessHost host(options.host);
+    if (!host.SerialReady()) return 2;
     platform::SetHost(&host);
     StartSoundThread(host.Options().programDir, !options.realtime);
     StartHost(host.Options().programDir, StartupSteps{});
+    // On the virtual clock no peer can keep pace: the stand link runs only
+    // in real time; otherwise `stream` lines feed the gauge.
+    if (options.realtime) host.StartStandLink();
 
     HeadlessTarget target(host, options.realtime);
     RunResult result = RunScenario(commands, name, target, std::cout, "");
+    host.StopStandLink();
     StopSoundThread();
     if (result.status != 0) std::cerr << "gzsim: " << result.message << "\n";
     platform::SetHost(nullptr);

@@ -1,7 +1,11 @@
 #include "host/log/log_channel.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -12,37 +16,52 @@
 
 namespace gzlog {
 
-namespace {
-
-// How long one handed-over line may wait for the viewer to take it.
-constexpr unsigned kHandOverTimeoutMs = 1000;
-
-}  // namespace
-
 struct LogChannel::Impl {
+    ~Impl() { CloseAll(); }
+
     // Writes come from the window thread and, rarely, from the sound thread.
     mutable std::mutex guard;
-    std::string runtimeDir = DefaultRuntimeDir();
-    std::string socketPath = ViewerSocketPath(runtimeDir);
+    std::string configuredDir;  // "" for the default
+    // Resolved on the first write; a directory or objects that cannot be
+    // used turn the channel off, said once on stderr.
+    bool resolved = false;
+    bool off = false;
+    std::string dir;
+    std::string socketPath;
     LogObjectNames names;
-    bool namesMade = false;
-    // Released in reverse order: event, memory, mutex.
+    // Left after the objects are closed: declared before them.
+    ChannelUsers users;
     NamedMutex lock;
     SharedMemory buffer;
     NamedEvent lineReady;
     ViewerSender sender;
+    std::array<char16_t, kBufferUnits> units{};  // the buffer, as read
+    // After one wait that ran out, the viewer counts as gone: nothing
+    // waits for it, and what cannot be written at once is dropped and
+    // counted, until a text is written again (after a note).
+    bool stalled = false;
+    uint64_t droppedLines = 0;
+    bool droppedPiece = false;  // the last dropped text left a line open
 
     template <typename Unit>
     void Write(const Unit* text);
-    void HandOver(std::u16string_view text);
+    bool Resolve();
+    bool OpenObjects(const Deadline& deadline);
+    size_t HandOver(size_t used, const Deadline& deadline);
+    std::u16string Note(size_t used) const;
+    template <typename Unit>
+    void Drop(const Unit* text, size_t length);
+    void TurnOff(const std::string& why);
+    void CloseObjects();
     void CloseAll();
+    void Reset();
 };
 
 template <typename Unit>
 void LogChannel::Impl::Write(const Unit* text) {
     if (text == nullptr) return;
     std::lock_guard<std::mutex> hold(guard);
-    if (!ViewerPresent(socketPath)) return;
+    if (!Resolve() || !ViewerPresent(socketPath)) return;
 
     // The text and its terminator must fit the buffer: 5000 characters or
     // more are dropped whole (and not even scanned to their end).
@@ -53,48 +72,159 @@ void LogChannel::Impl::Write(const Unit* text) {
         if (text[length] == '\n') lineFeed = true;
     }
 
-    if (!namesMade) {
-        names = MakeLogObjectNames(runtimeDir);
-        namesMade = true;
+    const Deadline deadline(stalled ? 0 : kWriterWaitMs);
+    if (!OpenObjects(deadline)) return Drop(text, length);
+    if (!lock.Lock(deadline.LeftMs())) {
+        stalled = true;
+        return Drop(text, length);
     }
-    auto* units = static_cast<char16_t*>(buffer.Map(names.memory, kBufferBytes));
-    if (units == nullptr) return;
-    if (!lock.Lock(names.lock, kLockTimeoutMs)) return;
+    if (!buffer.Read(units.data())) {
+        lock.Unlock();
+        return Drop(text, length);
+    }
 
-    size_t used = BufferLength(units);
-    if (used + length + 1 > kBufferUnits) {
+    const size_t found = BufferLength(units.data());
+    size_t used = found;
+    std::u16string note = Note(used);
+    bool handOverFailed = false;
+    if (used + note.size() + length + 1 > kBufferUnits) {
         // The viewer is behind: give it the buffered lines directly.
-        HandOver(std::u16string_view(units, used));
-        units[0] = 0;
-        used = 0;
+        used = HandOver(used, deadline);
+        handOverFailed = used > 0;
+        note = Note(used);
+        // A text that fits only alone goes first; the note waits.
+        if (used + note.size() + length + 1 > kBufferUnits) note.clear();
     }
-    for (size_t i = 0; i < length; ++i) {
-        if constexpr (sizeof(Unit) == 1) {
-            units[used + i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));  // Latin-1
-        } else {
-            units[used + i] = text[i];
+    const size_t from = used == found ? used : 0;  // where the buffer changes
+    const bool fits = used + note.size() + length + 1 <= kBufferUnits;
+    if (fits) {
+        note.copy(units.data() + used, note.size());
+        used += note.size();
+        for (size_t i = 0; i < length; ++i) {
+            if constexpr (sizeof(Unit) == 1) {
+                units[used + i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));  // Latin-1
+            } else {
+                units[used + i] = text[i];
+            }
         }
+        used += length;
     }
-    units[used + length] = 0;
+    // Unless the text was appended or lines were handed over, the buffer
+    // stays as it was (perhaps full without a terminator).
+    const bool changed = fits || used < found;
+    if (changed) units[used] = 0;
+    const bool written =
+        !changed || buffer.Write(from * sizeof(char16_t), units.data() + from, (used + 1 - from) * sizeof(char16_t));
     lock.Unlock();
 
-    if (lineFeed) lineReady.Signal(names.event);
-}
-
-void LogChannel::Impl::HandOver(std::u16string_view text) {
-    for (std::u16string_view piece : SplitLines(text)) {
-        // A viewer that is gone or does not keep up loses the rest rather
-        // than stall the simulator once per line.
-        if (!sender.Send(socketPath, ToUtf8(piece), kHandOverTimeoutMs)) break;
+    if (!fits || !written) {
+        stalled = true;
+        return Drop(text, length);
+    }
+    if (!note.empty()) {
+        droppedLines = 0;
+        droppedPiece = false;
+    }
+    stalled = handOverFailed;
+    if (lineFeed || !note.empty()) {
+        std::string error;
+        if (!lineReady.Open(names.event, error)) return TurnOff(error);
+        lineReady.Signal();
     }
 }
 
-void LogChannel::Impl::CloseAll() {
+bool LogChannel::Impl::Resolve() {
+    if (resolved) return !off;
+    resolved = true;
+    std::string error;
+    dir = configuredDir.empty() ? DefaultRuntimeDir(&error) : SafeRuntimeDir(configuredDir, error);
+    if (dir.empty()) {
+        TurnOff(error);
+        return false;
+    }
+    socketPath = ViewerSocketPath(dir);
+    names = MakeLogObjectNames(dir);
+    return true;
+}
+
+bool LogChannel::Impl::OpenObjects(const Deadline& deadline) {
+    if (lock.IsOpen()) return true;
+    std::string error;
+    // A failed join without an error is a moment in which the last user
+    // removes the objects: the next write tries again.
+    if (!users.Join(dir, deadline.LeftMs(), error)) {
+        if (!error.empty()) TurnOff(error);
+        return false;
+    }
+    if (!buffer.Open(names.memory, kBufferBytes, error) || !lock.Open(names.lock, error)) {
+        TurnOff(error);
+        return false;
+    }
+    return true;
+}
+
+size_t LogChannel::Impl::HandOver(size_t used, const Deadline& deadline) {
+    const std::u16string_view text(units.data(), used);
+    size_t delivered = 0;  // units of the buffer the viewer has
+    for (std::u16string_view piece : SplitLines(text)) {
+        // A viewer that is gone or does not keep up gets the rest through
+        // the buffer, later, rather than stall the simulator.
+        if (!sender.Send(socketPath, ToUtf8(piece), deadline.LeftMs())) break;
+        delivered = std::min(used, static_cast<size_t>(piece.data() - text.data()) + piece.size() + 1);
+    }
+    if (SplitLines(text.substr(delivered)).empty()) return 0;
+    std::copy(units.begin() + static_cast<ptrdiff_t>(delivered), units.begin() + static_cast<ptrdiff_t>(used),
+              units.begin());
+    return used - delivered;
+}
+
+// Tells the viewer how many lines it missed, on a line of its own.
+std::u16string LogChannel::Impl::Note(size_t used) const {
+    const uint64_t lines = droppedLines + (droppedPiece ? 1 : 0);
+    if (lines == 0) return {};
+    char text[96];
+    std::snprintf(text, sizeof text, "%s(%llu log line%s dropped while the viewer did not respond)\n",
+                  used > 0 && units[used - 1] != u'\n' ? "\n" : "", static_cast<unsigned long long>(lines),
+                  lines == 1 ? "" : "s");
+    return std::u16string(text, text + std::strlen(text));
+}
+
+template <typename Unit>
+void LogChannel::Impl::Drop(const Unit* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) droppedLines += text[i] == '\n' ? 1 : 0;
+    droppedPiece = length > 0 ? text[length - 1] != '\n' : droppedPiece;
+}
+
+// Stays a user of the directory's objects until it leaves the directory,
+// so that refused objects are removed only when nobody uses them.
+void LogChannel::Impl::TurnOff(const std::string& why) {
+    std::fprintf(stderr, "gzsim: log channel off: %s\n", why.c_str());
+    CloseObjects();
+    off = true;
+}
+
+void LogChannel::Impl::CloseObjects() {
     sender.Close();
     lineReady.Close();
     buffer.Close();
     lock.Close();
-    namesMade = false;
+}
+
+void LogChannel::Impl::CloseAll() {
+    CloseObjects();
+    users.Leave();
+}
+
+void LogChannel::Impl::Reset() {
+    CloseAll();
+    resolved = false;
+    off = false;
+    dir.clear();
+    socketPath.clear();
+    names = {};
+    stalled = false;
+    droppedLines = 0;
+    droppedPiece = false;
 }
 
 LogChannel::LogChannel() : impl_(new Impl) {}
@@ -132,15 +262,15 @@ LogChannel& LogChannel::Printf(const char* format, ...) {
 
 void LogChannel::SetRuntimeDir(const std::string& dir) {
     std::lock_guard<std::mutex> hold(impl_->guard);
-    if (dir == impl_->runtimeDir) return;
-    impl_->CloseAll();
-    impl_->runtimeDir = dir;
-    impl_->socketPath = ViewerSocketPath(dir);
+    if (dir == impl_->configuredDir) return;
+    // Starts afresh: whatever was dropped was the other directory's.
+    impl_->Reset();
+    impl_->configuredDir = dir;
 }
 
 std::string LogChannel::RuntimeDir() const {
     std::lock_guard<std::mutex> hold(impl_->guard);
-    return impl_->runtimeDir;
+    return impl_->configuredDir;
 }
 
 LogChannel& TheLogChannel() {

@@ -18,7 +18,11 @@ public:
 
     // Without a viewer every write is dropped at once and creates nothing.
     // Texts of 5000 characters or more are dropped whole. 8-bit text is
-    // Latin-1. A write that holds a line feed wakes the viewer.
+    // Latin-1. A write that holds a line feed wakes the viewer. A write
+    // waits at most a few milliseconds for the viewer, and after one such
+    // wait not at all until the viewer responds again: meanwhile texts are
+    // dropped and counted, and a note with their number goes first when
+    // writing works again.
     LogChannel& Write(const char* text);       // 8-bit text
     LogChannel& Write(const char16_t* text);   // UTF-16 text
     LogChannel& WriteNumber(int32_t value);
@@ -26,9 +30,12 @@ public:
 
     // Where the viewer's presence point lives and the namespace of the
     // shared objects; two simulators with different runtime dirs never meet.
-    // Changing it lets go of the objects of the previous directory.
+    // "" (the start) is DefaultRuntimeDir(). A directory others may write
+    // into, or shared objects that are not this user's own, turn the channel
+    // off with one line on stderr. Changing the directory lets go of the
+    // objects of the previous one.
     void SetRuntimeDir(const std::string& dir);
-    std::string RuntimeDir() const;
+    std::string RuntimeDir() const;  // as set
 
 private:
     struct Impl;

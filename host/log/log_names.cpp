@@ -30,12 +30,6 @@ uint64_t Fnv1a(const std::string& text) {
 
 }  // namespace
 
-std::string DefaultRuntimeDir() {
-    if (const char* d = std::getenv("GZ_RUNTIME_DIR"); d && *d) return d;
-    if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d) return d;
-    return "/tmp";
-}
-
 std::string ViewerSocketPath(const std::string& runtimeDir) {
     return runtimeDir + "/" + kViewerSocketName;
 }
@@ -48,11 +42,18 @@ LogObjectNames MakeLogObjectNames(const std::string& runtimeDir) {
             std::string("/VNT_LOG_EVENTNAME") + suffix};
 }
 
-void RemoveLogObjects(const std::string& runtimeDir) {
-    const LogObjectNames names = MakeLogObjectNames(runtimeDir);
+void RemoveLogObjects(const LogObjectNames& names) {
     shm_unlink(names.memory.c_str());
     shm_unlink(names.lock.c_str());
     sem_unlink(names.event.c_str());
 }
+
+void RemoveLogObjects(const std::string& runtimeDir) { RemoveLogObjects(MakeLogObjectNames(runtimeDir)); }
+
+// glibc keeps shared memory as files in /dev/shm, semaphores there too with
+// the prefix "sem.".
+std::string SharedMemoryPath(const std::string& name) { return "/dev/shm" + name; }
+
+std::string SemaphorePath(const std::string& name) { return "/dev/shm/sem." + name.substr(1); }
 
 }  // namespace gzlog

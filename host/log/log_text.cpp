@@ -2,13 +2,11 @@
 
 #include <cstring>
 
-#include "host/log/log_names.h"
-
 namespace gzlog {
 
-size_t BufferLength(const char16_t* buffer) {
+size_t BufferLength(const char16_t* buffer, size_t capacity) {
     size_t n = 0;
-    while (n < kBufferUnits && buffer[n] != 0) ++n;
+    while (n < capacity && buffer[n] != 0) ++n;
     return n;
 }
 
@@ -76,12 +74,13 @@ std::optional<std::u16string> FromUtf8(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> TakeCompleteLines(char16_t* buffer) {
-    const size_t length = BufferLength(buffer);
+std::vector<std::string> TakeCompleteLines(char16_t* buffer, size_t capacity) {
+    if (capacity == 0) return {};
+    const size_t length = BufferLength(buffer, capacity);
     const std::u16string_view text(buffer, length);
     size_t taken = text.rfind(u'\n');
     if (taken == std::u16string_view::npos) {
-        if (length < kBufferUnits) return {};
+        if (length < capacity) return {};
         taken = length;  // full without a line end: nothing can join it any more
     } else {
         taken += 1;

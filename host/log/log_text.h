@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/log/log_names.h"
+
 namespace gzlog {
 
-// Length of the buffer's text. A buffer without a terminator in its
-// kBufferUnits units (left so by a crashed or foreign process) counts as
-// full, so that nobody reads past it.
-size_t BufferLength(const char16_t* buffer);
+// Length of the text in a buffer of capacity units. A buffer without a
+// terminator (left so by a crashed process) counts as full, so that nobody
+// reads past it.
+size_t BufferLength(const char16_t* buffer, size_t capacity = kBufferUnits);
 
 // The pieces of a text between line feeds; empty pieces are skipped.
 std::vector<std::u16string_view> SplitLines(std::u16string_view text);
@@ -26,9 +28,10 @@ std::string ToUtf8(std::u16string_view text);
 // texts); nothing for bad UTF-8 or a character beyond U+FFFF.
 std::optional<std::u16string> FromUtf8(std::string_view text);
 
-// For the viewer: takes the complete lines out of the buffer (under its
-// lock) and moves an unfinished last line to the start, where its next piece
-// will join it. A full buffer without a line feed is taken whole.
-std::vector<std::string> TakeCompleteLines(char16_t* buffer);
+// For the viewer: takes the complete lines out of a copy of the buffer of
+// capacity units, whatever it holds, and moves an unfinished last line to
+// the start, where its next piece will join it, terminated. A full buffer
+// without a line feed is taken whole.
+std::vector<std::string> TakeCompleteLines(char16_t* buffer, size_t capacity = kBufferUnits);
 
 }  // namespace gzlog

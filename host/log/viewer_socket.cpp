@@ -20,23 +20,6 @@ namespace {
 constexpr size_t kMaxDatagram = 16 * 1024;
 constexpr int kReceiveBuffer = 1 << 20;
 
-bool MakeAddress(const std::string& path, sockaddr_un& addr) {
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-// A stale socket file refuses connections; a live viewer accepts them.
-bool SomeoneListens(const sockaddr_un& addr) {
-    const int probe = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return false;
-    const bool live = connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
-    close(probe);
-    return live;
-}
-
 }  // namespace
 
 bool ViewerPresent(const std::string& socketPath) {
@@ -45,51 +28,26 @@ bool ViewerPresent(const std::string& socketPath) {
 }
 
 ViewerSocket::BindResult ViewerSocket::Bind(const std::string& runtimeDir, std::string& error) {
-    Close();
     const std::string path = ViewerSocketPath(runtimeDir);
-    sockaddr_un addr{};
-    if (!MakeAddress(path, addr)) {
-        error = "socket path '" + path + "' is too long; choose a shorter runtime directory";
-        return BindResult::Failed;
+    switch (socket_.Bind(path, SOCK_DGRAM, "another viewer is running on '" + path + "'", error)) {
+        case gzhost::BoundUnixSocket::Result::Ok: break;
+        case gzhost::BoundUnixSocket::Result::InUse: return BindResult::AlreadyRunning;
+        case gzhost::BoundUnixSocket::Result::Failed: return BindResult::Failed;
     }
-    struct stat st{};
-    if (lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode)) {
-            error = "'" + path + "' exists and is not a socket";
-            return BindResult::Failed;
-        }
-        if (SomeoneListens(addr)) {
-            error = "another viewer is running on '" + path + "'";
-            return BindResult::AlreadyRunning;
-        }
-        unlink(path.c_str());
-    }
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        error = std::string("cannot create a socket: ") + std::strerror(errno);
-        return BindResult::Failed;
-    }
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || stat(path.c_str(), &st) != 0) {
-        error = "cannot bind '" + path + "': " + std::strerror(errno);
-        close(fd);
-        return BindResult::Failed;
-    }
+    // Only this user may send lines to the viewer, whatever the umask.
+    chmod(path.c_str(), 0600);
     // A large queue lets a hand-over of many lines pass without stalling
     // the writer, which sends while it holds the buffer's lock.
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
-    fd_ = fd;
-    path_ = path;
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
+    setsockopt(socket_.Fd(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
     return BindResult::Ok;
 }
 
 std::vector<std::string> ViewerSocket::ReceiveQueued() {
     std::vector<std::string> lines;
-    if (fd_ < 0) return lines;
+    if (Fd() < 0) return lines;
     std::string datagram(kMaxDatagram, '\0');
     for (;;) {
-        const ssize_t n = recv(fd_, datagram.data(), datagram.size(), MSG_DONTWAIT);
+        const ssize_t n = recv(Fd(), datagram.data(), datagram.size(), MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
         lines.emplace_back(datagram.data(), static_cast<size_t>(n));
@@ -98,33 +56,29 @@ std::vector<std::string> ViewerSocket::ReceiveQueued() {
 }
 
 bool ViewerSocket::WaitReadable(int timeoutMs) const {
-    if (fd_ < 0) return false;
-    pollfd p{fd_, POLLIN, 0};
+    if (Fd() < 0) return false;
+    pollfd p{Fd(), POLLIN, 0};
     return poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLIN) != 0;
-}
-
-void ViewerSocket::Close() {
-    if (fd_ < 0) return;
-    // Remove the path only if it is still ours: a later viewer may have
-    // replaced it.
-    struct stat st{};
-    if (lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) unlink(path_.c_str());
-    close(fd_);
-    fd_ = -1;
-    path_.clear();
 }
 
 bool ViewerSender::Send(const std::string& socketPath, const std::string& line, unsigned timeoutMs) {
     sockaddr_un addr{};
-    if (!MakeAddress(socketPath, addr)) return false;
+    if (!gzhost::MakeUnixAddress(socketPath, addr)) return false;
     if (fd_ < 0) {
         fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd_ < 0) return false;
     }
-    const timeval timeout{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
-    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    // A send time-out of 0 would mean no limit: not waiting is asked for
+    // with MSG_DONTWAIT instead.
+    int flags = MSG_NOSIGNAL;
+    if (timeoutMs == 0) {
+        flags |= MSG_DONTWAIT;
+    } else {
+        const timeval timeout{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    }
     for (;;) {
-        const ssize_t n = sendto(fd_, line.data(), line.size(), MSG_NOSIGNAL,
+        const ssize_t n = sendto(fd_, line.data(), line.size(), flags,
                                  reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
         if (n >= 0) return true;
         if (errno != EINTR) return false;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/unix_socket.h"
+
 namespace gzlog {
 
 // True when a socket exists at path (it may be stale; the writer does not
@@ -22,9 +24,6 @@ public:
     enum class BindResult { Ok, AlreadyRunning, Failed };
 
     ViewerSocket() = default;
-    ~ViewerSocket() { Close(); }
-    ViewerSocket(const ViewerSocket&) = delete;
-    ViewerSocket& operator=(const ViewerSocket&) = delete;
 
     // Binds the socket in runtimeDir, replacing a stale one (no process
     // answers on it). A live viewer or a non-socket file at the path is left
@@ -34,20 +33,17 @@ public:
     std::vector<std::string> ReceiveQueued();
     // Waits up to timeoutMs for a datagram to arrive; false on timeout.
     bool WaitReadable(int timeoutMs) const;
-    void Close();
-    int Fd() const { return fd_; }
-    const std::string& Path() const { return path_; }
+    void Close() { socket_.Close(); }
+    int Fd() const { return socket_.Fd(); }
+    const std::string& Path() const { return socket_.Path(); }
 
 private:
-    int fd_ = -1;
-    std::string path_;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    gzhost::BoundUnixSocket socket_;
 };
 
 // The writer's end of the overflow hand-over. Each Send waits for the
-// viewer to take the line, but never longer than timeoutMs, so a viewer that
-// hangs cannot hang the simulator.
+// viewer to take the line, but never longer than timeoutMs (0: not at all),
+// so a viewer that hangs cannot hang the simulator.
 class ViewerSender {
 public:
     ViewerSender() = default;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "firmware/firmware.h"
+#include "host/qt/key_look.h"
 #include "host/qt/window_host.h"
 
 namespace gzhost {
@@ -24,7 +25,7 @@ bool OverKey(platform::ClientPoint p) { return KeyAt(p) >= 0; }
 FaceView::FaceView(WindowHost& host, QWidget* parent)
     : QWidget(parent), host_(host), image_(kFaceW, kFaceH, QImage::Format_RGB32) {
     PictureChanged(0, 0, kFaceW, kFaceH);
-    dirty_ = QRect();
+    dirty_ = QRegion();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -44,14 +45,22 @@ void FaceView::PictureChanged(int32_t x, int32_t y, int32_t width, int32_t heigh
 
 void FaceView::FlushChanges() {
     if (dirty_.isEmpty()) return;
-    update(WidgetRectOf(dirty_));
-    dirty_ = QRect();
+    update(WidgetRegionOf(dirty_));
+    dirty_ = QRegion();
 }
 
 void FaceView::RepaintNow() {
     if (dirty_.isEmpty()) return;
-    repaint(WidgetRectOf(dirty_));
-    dirty_ = QRect();
+    repaint(WidgetRegionOf(dirty_));
+    dirty_ = QRegion();
+}
+
+void FaceView::SetPressedKey(int key) {
+    if (key == pressedKey_) return;
+    for (const int k : {pressedKey_, key}) {
+        if (k >= 0) update(WidgetRectOf(KeyPictureRect(k)));
+    }
+    pressedKey_ = key;
 }
 
 void FaceView::SetPreferredScale(double scale) {
@@ -106,12 +115,19 @@ QRect FaceView::WidgetRectOf(const QRect& pictureRect) const {
     return mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
 }
 
+QRegion FaceView::WidgetRegionOf(const QRegion& pictureRegion) const {
+    QRegion out;
+    for (const QRect& r : pictureRegion) out += WidgetRectOf(r);
+    return out;
+}
+
 void FaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF target = PictureRect();
     painter.fillRect(event->rect(), palette().window());
     if (std::abs(Scale() - 1.0) > 1e-9) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image_);
+    if (pressedKey_ >= 0) PaintPressedKey(painter, image_, target, pressedKey_);
     ++paints_;
 }
 

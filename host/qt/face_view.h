@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/platform.h"
@@ -18,12 +19,17 @@ class FaceView : public QWidget {
 public:
     FaceView(WindowHost& host, QWidget* parent = nullptr);
 
-    // The firmware changed this area of the picture (picture pixels).
+    // The firmware changed this area of the picture (picture pixels): copy
+    // it into the image and mark it for the next paint.
     void PictureChanged(int32_t x, int32_t y, int32_t width, int32_t height);
     // Schedules the changed areas for the next paint (end of a tick).
     void FlushChanges();
     // Paints the changed areas now, before the firmware holds its thread.
     void RepaintNow();
+
+    // The gauge key drawn pressed (port bit), -1 for none.
+    void SetPressedKey(int key);
+    int PressedKey() const { return pressedKey_; }
 
     // Size at which the picture is first shown (1.0 = picture pixels).
     void SetPreferredScale(double scale);
@@ -44,6 +50,7 @@ public:
     bool HasBeenPainted() const { return paints_ > 0; }
     int PaintCount() const { return paints_; }
     bool HasPendingChanges() const { return !dirty_.isEmpty(); }
+    const QRegion& PendingChanges() const { return dirty_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,13 +61,15 @@ protected:
 
 private:
     QRect WidgetRectOf(const QRect& pictureRect) const;
+    QRegion WidgetRegionOf(const QRegion& pictureRegion) const;
     void UpdateCursorShape(platform::ClientPoint p);
 
     WindowHost& host_;
     QImage image_;
-    QRect dirty_;  // picture pixels changed since the last flush
+    QRegion dirty_;  // picture pixels changed since the last flush
     double preferredScale_ = 1.0;
     int paints_ = 0;
+    int pressedKey_ = -1;
 };
 
 }  // namespace gzhost

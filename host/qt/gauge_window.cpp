@@ -1,33 +1,45 @@
 #include "host/qt/gauge_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
-#include <QSlider>
-#include <QStandardPaths>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "firmware/firmware.h"
 #include "host/common/controls.h"
 #include "host/common/host_config.h"
 #include "host/common/host_startup.h"
 #include "host/common/png_io.h"
+#include "host/common/scenario.h"
+#include "host/qt/apng_writer.h"
 #include "host/qt/face_view.h"
+#include "host/qt/force_control.h"
+#include "host/qt/side_panel.h"
 #include "host/qt/window_host.h"
+#include "host/qt/window_scenario.h"
 
 // The icon is compiled into this library; a static library's resources
 // must be registered by name.
@@ -42,12 +54,13 @@ namespace gzhost {
 namespace {
 
 constexpr int kTimerMs = 50;
-constexpr int kSliderStep = 100;
 // Slider position 5 is zero force.
 constexpr int kZeroForcePosition = 5;
 // Ticks wait for the first paint (so the power-on splash is seen), but not
 // forever: a window started hidden still runs.
 constexpr qint64 kFirstPaintWaitMs = 1000;
+// Time for the window manager to frame a new window and say how.
+constexpr int kFrameSettleMs = 300;
 
 int GaugeKeyFor(int key) {
     switch (key) {
@@ -63,26 +76,39 @@ int GaugeKeyFor(int key) {
     }
 }
 
-// Decimals that show the force at the capacity row's newton resolution.
-int ForceDecimals() {
-    const float resolution = ResolutionNewtons();
-    if (!(resolution > 0.0f)) return 2;
-    return std::clamp(static_cast<int>(std::ceil(-std::log10(resolution) - 1e-6)), 0, 4);
-}
+// The picture in a scroll area: fitted to it, or at a fixed zoom with
+// scroll bars. Its size hint is the picture's, not the scroll area's
+// default of a few hundred pixels.
+class FaceScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        if (widget() == nullptr) return QScrollArea::sizeHint();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+    QSize minimumSizeHint() const override { return widget() != nullptr ? widget()->minimumSizeHint() : QSize(); }
+};
 
 }  // namespace
 
 QString ShortcutHelp() {
     return QObject::tr(
         "Keys: A/\u2190 left, S/Enter middle (power), D/\u2192 right, Space bottom \u2022 "
-        "Force: \u2191/\u2193, PgUp/PgDn, Home = 0 N \u2022 Ctrl+S save display \u2022 Esc close");
+        "Force: \u2191/\u2193, PgUp/PgDn, Home = 0 N \u2022 Ctrl+Space pause \u2022 F1 all shortcuts");
 }
 
-GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent) : QMainWindow(parent), host_(host) {
+GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent, const QString& settingsPath)
+    : QMainWindow(parent), host_(host), settingsPath_(settingsPath) {
     StartupSteps steps;
     steps.showControls = [this] { BuildWindow(); };
     steps.startTimer = [this] { StartTimer(); };
     StartHost(host_.Options().programDir, steps);
+    host_.StartStandLink();
+    RestoreSettings();
+    force_->Refresh();
+    ShowTimeStatus();
+
     qApp->installEventFilter(this);
 }
 
@@ -90,39 +116,50 @@ void GaugeWindow::BuildWindow() {
     setWindowTitle(tr("gzsim \u2013 force gauge simulator"));
     InitWindowResources();
     setWindowIcon(QIcon(QStringLiteral(":/gzsim/gzsim.svg")));
+    setAcceptDrops(true);
     view_ = new FaceView(host_, this);
     view_->setToolTip(tr("Click the gauge's keys with the mouse.\n"
                          "Keyboard: A or \u2190 left, S or Enter middle (hold 3 s: power off),\n"
-                         "D or \u2192 right, Space bottom; a key stays pressed while held."));
+                         "D or \u2192 right, Space bottom; a key stays pressed while held.\n"
+                         "A key the gauge reads as held is drawn pressed."));
     view_->setFocusPolicy(Qt::StrongFocus);
     view_->setAccessibleName(tr("Gauge"));
     host_.Attach(view_, this);
+    host_.SetHoldHandler([this](uint32_t ms) { HoldFirmware(ms); });
+
+    scroll_ = new FaceScroll(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(view_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setFocusPolicy(Qt::NoFocus);
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(view_, 1);
+    layout->addWidget(scroll_, 1);
     layout->addWidget(BuildControls(), 0);
     setCentralWidget(central);
+
+    panel_ = new SidePanel(host_, this);
+    addDockWidget(Qt::RightDockWidgetArea, panel_);
+
     view_->setFocus();
     BuildMenus();
+    timeStatus_ = new QLabel(this);
+    statusBar()->addWidget(timeStatus_);
     auto* help = new QLabel(ShortcutHelp(), this);
     // The line may be cut on a narrow window; it must not widen it.
     help->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     help->setToolTip(ShortcutHelp());
     statusBar()->addPermanentWidget(help, 1);
 
-    slider_->setRange(platform::kSliderMin, platform::kSliderMax);
-    slider_->setValue(kSliderStart);
-    slider_->setPageStep(kSliderPage);
-    host_.SetSlider(slider_->value());
-
     for (const char* name : kCapacityRowNames) capacityList_->addItem(QString::fromLatin1(name));
     capacityList_->setCurrentIndex(kCapacityStartRow);
     modelList_->addItem(QStringLiteral("GZA"));
     modelList_->addItem(QStringLiteral("GZB"));
     modelList_->setCurrentIndex(kModelStartRow);
-    ShowForce();
+    host_.SetSlider(Slider()->value());
 }
 
 void GaugeWindow::StartTimer() {
@@ -133,11 +170,14 @@ void GaugeWindow::StartTimer() {
                                   QDateTime::currentMSecsSinceEpoch() - createdMs_ < kFirstPaintWaitMs;
         if (!waitForPaint) RunTimerTick();
     });
-    timer_.start(kTimerMs);
+    ApplyTimer();
 }
 
 GaugeWindow::~GaugeWindow() {
+    host_.StopStandLink();
     qApp->removeEventFilter(this);
+    if (recorder_ != nullptr) recorder_->Close(host_.TickCountMs());
+    host_.SetHoldHandler(nullptr);
     host_.Attach(nullptr, nullptr);
 }
 
@@ -164,25 +204,10 @@ QWidget* GaugeWindow::BuildControls() {
     modelLabel->setBuddy(modelList_);
     connect(modelList_, &QComboBox::activated, this, [this](int row) { ChooseModel(row); });
 
-    auto* forceTitle = new QLabel(tr("Force"), panel);
-    slider_ = new QSlider(Qt::Vertical, panel);
-    slider_->setTickPosition(QSlider::NoTicks);
-    slider_->setAccessibleName(tr("Force"));
-    slider_->setSingleStep(kSliderStep);
-    slider_->setToolTip(tr("Force on the load cell: drag, mouse wheel,\n"
-                           "\u2191/\u2193 step, PgUp/PgDn large step, Home zero force"));
-    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-        host_.SetSlider(value);
-        ShowForce();
-    });
-    forceLabel_ = new QLabel(panel);
-    forceLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    forceLabel_->setToolTip(tr("Force the slider applies, in newtons"));
-    QFont bold = forceLabel_->font();
-    bold.setBold(true);
-    forceLabel_->setFont(bold);
-    // Wide enough for the largest force, so the column does not jump.
-    forceLabel_->setMinimumWidth(forceLabel_->fontMetrics().horizontalAdvance(QStringLiteral("-3088.88 N")) + 4);
+    auto* forceTitle = new QLabel(tr("&Force"), panel);
+    force_ = new ForceControl(panel);
+    forceTitle->setBuddy(force_->Field());
+    connect(force_->Slider(), &QSlider::valueChanged, this, [this](int value) { host_.SetSlider(value); });
 
     column->addWidget(capacityLabel);
     column->addWidget(capacityList_);
@@ -191,74 +216,204 @@ QWidget* GaugeWindow::BuildControls() {
     column->addWidget(modelList_);
     column->addSpacing(16);
     column->addWidget(forceTitle);
-    auto* forceRow = new QHBoxLayout();
-    forceRow->addWidget(forceLabel_, 1, Qt::AlignTop);
-    forceRow->addWidget(slider_, 0);
-    column->addLayout(forceRow, 1);
+    column->addWidget(force_, 1);
     return panel;
 }
 
-void GaugeWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* saveDisplay = file->addAction(tr("&Save display as PNG\u2026"), this, &GaugeWindow::SaveDisplayAs);
-    saveDisplay->setShortcut(QKeySequence::Save);
-    QAction* saveFace = file->addAction(tr("Save &gauge picture as PNG\u2026"), this, &GaugeWindow::SaveFaceAs);
-    saveFace->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    file->addSeparator();
-    QAction* quit = file->addAction(tr("&Close"), this, &QWidget::close);
-    quit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q)});
-    QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
-    QAction* shortcuts = helpMenu->addAction(tr("&Keyboard shortcuts"), this, &GaugeWindow::ShowShortcuts);
-    shortcuts->setShortcut(QKeySequence::HelpContents);
-}
+QSlider* GaugeWindow::Slider() const { return force_->Slider(); }
+
+QLabel* GaugeWindow::ForceLabel() const { return force_->NewtonsLabel(); }
 
 void GaugeWindow::RunTimerTick() {
-    // A message box shown by the firmware runs its own event loop; the timer
-    // must not start another tick inside this one.
+    // A message box shown by the firmware, or its hold, runs an event loop;
+    // the timer must not start another tick inside this one.
     if (inTick_ || closed_) return;
     inTick_ = true;
+    host_.BeginTick();
     FirmwareTimerTick();
+    FlushDisplay();
     inTick_ = false;
-    ShowForce();
+    AfterTick();
+}
+
+void GaugeWindow::AfterTick() {
+    // What the user did to the firmware while it was busy.
+    std::vector<std::function<void()>> actions;
+    actions.swap(afterTick_);
+    for (auto& action : actions) action();
+    if (choicesPending_ && !TakeSnapshot().device_off) ApplyRememberedChoices();
+    force_->Refresh();
+    view_->SetPressedKey(host_.PressedKey());
     view_->FlushChanges();
+    panel_->Update();
+    if (recorder_ != nullptr) recorder_->AddFrame(host_.DisplayPixels(), host_.TickCountMs());
+    ShowTimeStatus();
+}
+
+void GaugeWindow::OutsideTick(std::function<void()> action) {
+    if (inTick_) {
+        afterTick_.push_back(std::move(action));
+    } else {
+        action();
+    }
+}
+
+void GaugeWindow::HoldFirmware(uint32_t ms) {
+    // The firmware's thread stays here, as the gauge's does, but the window
+    // goes on painting and taking input: the input queue keeps what the
+    // user does for the ticks after the hold, in order.
+    SimClock& clock = host_.Clock();
+    const uint32_t start = clock.NowMs();
+    holding_ = true;
+    view_->RepaintNow();
+    QEventLoop loop;
+    holdLoop_ = &loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &GaugeWindow::Closed, &loop, &QEventLoop::quit);
+    while (!closed_) {
+        const uint32_t done = clock.NowMs() - start;
+        if (done >= ms) break;
+        const int wall = clock.WallMsFor(ms - done);
+        // Paused: look again now and then (a step or resume moves it on).
+        wake.start(wall < 0 ? 20 : std::min(wall, 20));
+        loop.exec();
+        view_->SetPressedKey(host_.PressedKey());
+        ShowTimeStatus();
+    }
+    // Closed meanwhile: the hold is over at once, as if its time had
+    // passed, so the firmware finishes its tick and the program can end.
+    const uint32_t done = clock.NowMs() - start;
+    if (done < ms) clock.Advance(ms - done);
+    holdLoop_ = nullptr;
+    holding_ = false;
 }
 
 void GaugeWindow::SetTicking(bool on) {
-    if (on && !closed_) {
-        timer_.start(kTimerMs);
-    } else {
+    ticking_ = on;
+    ApplyTimer();
+}
+
+void GaugeWindow::ApplyTimer() {
+    const SimClock& clock = host_.Clock();
+    if (!ticking_ || clock.Paused() || closed_) {
         timer_.stop();
+        return;
     }
+    // Ticks come kTimerMs apart on the firmware's clock.
+    const int interval = std::max(1, static_cast<int>(std::lround(kTimerMs / clock.Speed())));
+    timer_.start(interval);
+}
+
+void GaugeWindow::SetPaused(bool paused) {
+    host_.Clock().SetPaused(paused);
+    if (holdLoop_ != nullptr) holdLoop_->quit();
+    if (pauseAction_ != nullptr && pauseAction_->isChecked() != paused) pauseAction_->setChecked(paused);
+    ApplyTimer();
+    ShowTimeStatus();
+}
+
+bool GaugeWindow::Paused() const { return host_.Clock().Paused(); }
+
+void GaugeWindow::Step() {
+    if (!Paused()) SetPaused(true);
+    host_.Clock().Advance(kTimerMs);
+    // Inside a hold the step only moves the hold on.
+    if (holdLoop_ != nullptr) holdLoop_->quit();
+    if (!inTick_) RunTimerTick();
+    ShowTimeStatus();
+}
+
+void GaugeWindow::SetSpeed(double speed) {
+    host_.Clock().SetSpeed(speed);
+    if (speedGroup_ != nullptr) {
+        for (QAction* a : speedGroup_->actions()) {
+            if (std::abs(a->data().toDouble() - host_.Clock().Speed()) < 1e-9) a->setChecked(true);
+        }
+    }
+    ApplyTimer();
+    ShowTimeStatus();
+}
+
+double GaugeWindow::Speed() const { return host_.Clock().Speed(); }
+
+void GaugeWindow::ShowTimeStatus() {
+    if (timeStatus_ == nullptr) return;
+    const SimClock& clock = host_.Clock();
+    const uint32_t ms = clock.NowMs();
+    QString text = QStringLiteral("%1.%2 s").arg(ms / 1000).arg((ms % 1000) / 100);
+    if (clock.Paused()) {
+        text += tr(" \u2013 paused");
+    } else if (std::abs(clock.Speed() - 1.0) > 1e-9) {
+        text += QStringLiteral(" \u2013 %1\u00d7").arg(clock.Speed());
+    }
+    if (holding_) text += tr(" \u2013 gauge busy");
+    if (Recording()) text += tr(" \u2013 \u25cf recording");
+    if (timeStatus_->text() != text) timeStatus_->setText(text);
 }
 
 void GaugeWindow::ChooseCapacity(int row) {
     if (row < 0 || row >= capacityList_->count()) return;
     capacityList_->setCurrentIndex(row);
-    SelectCapacityRow(row);
-    slider_->setMaximum(platform::kSliderMax);
-    ShowForce();
+    OutsideTick([this, row] {
+        SelectCapacityRow(row);
+        Slider()->setMaximum(platform::kSliderMax);
+        force_->Refresh();
+    });
 }
 
 void GaugeWindow::ChooseModel(int row) {
     if (row < 0 || row >= modelList_->count()) return;
     modelList_->setCurrentIndex(row);
-    SelectModel(row);
+    OutsideTick([row] { SelectModel(row); });
 }
 
-void GaugeWindow::SetSliderPosition(int position) { slider_->setValue(position); }
+void GaugeWindow::SetSliderPosition(int position) { Slider()->setValue(position); }
 
-void GaugeWindow::ShowForce() {
-    const float newtons = SliderPositionNewtons(slider_->value());
-    const QString text = QStringLiteral("%1 N").arg(static_cast<double>(newtons), 0, 'f', ForceDecimals());
-    if (forceLabel_->text() != text) forceLabel_->setText(text);
+void GaugeWindow::PowerCycle() {
+    OutsideTick([this] {
+        // As at program start, but the host configuration stays as it is.
+        ResetFirmware();
+        ReadCombinedFontToRam();
+        SelectCapacityRow(capacityList_->currentIndex());
+        SelectModel(modelList_->currentIndex());
+        host_.RepaintPicture();
+        view_->FlushChanges();
+        statusBar()->showMessage(tr("Power cycled: the gauge starts afresh"), 4000);
+    });
 }
 
 void GaugeWindow::FitToScreen() {
     const QScreen* s = screen();
-    if (s != nullptr) FitTo(s->availableGeometry().size());
+    if (s == nullptr) return;
+    const QRect area = s->availableGeometry();
+    // The window manager's frame is not known before the window is shown:
+    // a title bar and thin borders are assumed, and checked once shown.
+    const int titleBar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 32);
+    FitTo(area.size(), QMargins(4, titleBar + 4, 4, 4));
+    move(area.topLeft());
+    QTimer::singleShot(kFrameSettleMs, this, &GaugeWindow::KeepInsideScreen);
 }
 
-void GaugeWindow::FitTo(QSize available) {
+void GaugeWindow::KeepInsideScreen() {
+    const QScreen* s = screen();
+    if (s == nullptr || !isVisible() || isMaximized() || isFullScreen()) return;
+    const QRect area = s->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (area.contains(outer)) return;
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (outer.width() > area.width() || outer.height() > area.height()) FitTo(area.size(), frame);
+    move(area.topLeft());
+}
+
+void GaugeWindow::FitTo(QSize available) { FitTo(available, QMargins(4, 36, 4, 4)); }
+
+void GaugeWindow::FitTo(QSize available, QMargins frame) {
+    SetZoom(Zoom::Fit);
     // What the window needs beside the picture, taken once while the size
     // hints are those of the unscaled picture (a hidden window's layout does
     // not recompute them when the picture's scale changes).
@@ -266,13 +421,36 @@ void GaugeWindow::FitTo(QSize available) {
         view_->SetPreferredScale(1.0);
         chromeSize_ = sizeHint() - view_->sizeHint();
     }
-    // The window manager's frame is not known before the window is shown.
-    const int titleBar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 32) + 8;
-    const double byWidth = static_cast<double>(available.width() - chromeSize_.width() - 8) / platform::kFaceWidth;
+    const double byWidth = static_cast<double>(available.width() - chromeSize_.width() - frame.left() - frame.right()) /
+                           platform::kFaceWidth;
     const double byHeight =
-        static_cast<double>(available.height() - chromeSize_.height() - titleBar) / platform::kFaceHeight;
+        static_cast<double>(available.height() - chromeSize_.height() - frame.top() - frame.bottom()) /
+        platform::kFaceHeight;
     view_->SetPreferredScale(std::min({1.0, byWidth, byHeight}));
     resize(chromeSize_ + view_->sizeHint());
+}
+
+void GaugeWindow::SetZoom(Zoom zoom) {
+    zoom_ = zoom;
+    if (zoomGroup_ != nullptr) {
+        for (QAction* a : zoomGroup_->actions()) {
+            if (a->data().toInt() == static_cast<int>(zoom)) a->setChecked(true);
+        }
+    }
+    if (zoom == Zoom::Fit) {
+        view_->setMinimumSize(view_->minimumSizeHint());
+        view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        scroll_->setWidgetResizable(true);
+        return;
+    }
+    const int scale = zoom == Zoom::Double ? 2 : 1;
+    scroll_->setWidgetResizable(false);
+    view_->setFixedSize(platform::kFaceWidth * scale, platform::kFaceHeight * scale);
+    // The gauge's display in the middle of what is shown.
+    const QPoint centre((platform::kDisplayLeft + platform::kDisplayWidth / 2) * scale,
+                        (platform::kDisplayTop + platform::kDisplayHeight / 2) * scale);
+    scroll_->ensureVisible(centre.x(), centre.y(), scroll_->viewport()->width() / 2,
+                           scroll_->viewport()->height() / 2);
 }
 
 bool GaugeWindow::SaveDisplayPng(const QString& path) {
@@ -283,55 +461,69 @@ bool GaugeWindow::SaveFacePng(const QString& path) {
     return WritePng(path.toStdString(), host_.Face(), platform::kFaceWidth, platform::kFaceHeight);
 }
 
-QString GaugeWindow::AskPngPath(const QString& title, const QString& stem) {
-    if (lastSaveDir_.isEmpty()) {
-        lastSaveDir_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (lastSaveDir_.isEmpty() || !QDir(lastSaveDir_).exists()) lastSaveDir_ = QDir::currentPath();
+bool GaugeWindow::StartRecording(const QString& path) {
+    if (recorder_ != nullptr) return false;
+    auto recorder = std::make_unique<ApngWriter>();
+    std::string error;
+    if (!recorder->Open(path.toStdString(), platform::kDisplayWidth, platform::kDisplayHeight, error)) {
+        statusBar()->showMessage(QString::fromStdString(error), 8000);
+        return false;
     }
-    const QString name = stem + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-hhmmss")) + ".png";
-    QString path = QFileDialog::getSaveFileName(this, title, QDir(lastSaveDir_).filePath(name),
-                                                tr("PNG images (*.png)"));
-    if (path.isEmpty()) return path;
-    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
-    lastSaveDir_ = QFileInfo(path).absolutePath();
-    return path;
+    recorder->AddFrame(host_.DisplayPixels(), host_.TickCountMs());
+    recorder_ = std::move(recorder);
+    if (recordAction_ != nullptr && !recordAction_->isChecked()) recordAction_->setChecked(true);
+    ShowTimeStatus();
+    return true;
 }
 
-void GaugeWindow::SaveDisplayAs() {
-    const QString path = AskPngPath(tr("Save display"), QStringLiteral("gzsim-display"));
-    if (path.isEmpty()) return;
-    if (SaveDisplayPng(path)) {
-        statusBar()->showMessage(tr("Display saved to %1").arg(path), 5000);
-    } else {
-        QMessageBox::warning(this, tr("Save display"), tr("Cannot write %1.").arg(path));
-    }
+bool GaugeWindow::StopRecording() {
+    if (recorder_ == nullptr) return false;
+    const QString path = QString::fromStdString(recorder_->Path());
+    const int frames = recorder_->Frames();
+    const bool ok = recorder_->Close(host_.TickCountMs());
+    recorder_.reset();
+    if (recordAction_ != nullptr && recordAction_->isChecked()) recordAction_->setChecked(false);
+    statusBar()->showMessage(ok ? tr("Recording saved to %1 (%2 frames)").arg(path).arg(frames)
+                                : tr("Cannot write the recording %1").arg(path),
+                             8000);
+    ShowTimeStatus();
+    return ok;
 }
 
-void GaugeWindow::SaveFaceAs() {
-    const QString path = AskPngPath(tr("Save gauge picture"), QStringLiteral("gzsim-gauge"));
-    if (path.isEmpty()) return;
-    if (SaveFacePng(path)) {
-        statusBar()->showMessage(tr("Gauge picture saved to %1").arg(path), 5000);
-    } else {
-        QMessageBox::warning(this, tr("Save gauge picture"), tr("Cannot write %1.").arg(path));
-    }
-}
+bool GaugeWindow::Recording() const { return recorder_ != nullptr; }
 
-void GaugeWindow::ShowShortcuts() {
-    QMessageBox::information(
-        this, tr("Keyboard shortcuts"),
-        tr("<table>"
-           "<tr><td><b>A</b> or <b>\u2190</b></td><td>left key</td></tr>"
-           "<tr><td><b>S</b> or <b>Enter</b></td><td>middle key (hold 3 s to switch off)</td></tr>"
-           "<tr><td><b>D</b> or <b>\u2192</b></td><td>right key</td></tr>"
-           "<tr><td><b>Space</b></td><td>bottom key</td></tr>"
-           "<tr><td><b>\u2191</b> / <b>\u2193</b></td><td>force one step up / down</td></tr>"
-           "<tr><td><b>PgUp</b> / <b>PgDn</b></td><td>force a large step up / down</td></tr>"
-           "<tr><td><b>Home</b></td><td>zero force</td></tr>"
-           "<tr><td><b>Ctrl+S</b></td><td>save the display as PNG</td></tr>"
-           "<tr><td><b>Ctrl+Shift+S</b></td><td>save the whole gauge picture as PNG</td></tr>"
-           "<tr><td><b>Esc</b></td><td>close the simulator</td></tr>"
-           "</table><p>A gauge key stays pressed while its keyboard key is held.</p>"));
+bool GaugeWindow::RunScenarioFile(const QString& path) {
+    if (scenarioRunning_) {
+        statusBar()->showMessage(tr("A scenario is running already"), 5000);
+        return false;
+    }
+    std::ifstream in(path.toStdString());
+    if (!in) {
+        QMessageBox::warning(this, tr("Run scenario"), tr("Cannot open %1.").arg(path));
+        return false;
+    }
+    ParseResult parsed = ParseScenario(in, path.toStdString());
+    if (!parsed.error.empty()) {
+        QMessageBox::warning(this, tr("Run scenario"), QString::fromStdString(parsed.error));
+        return false;
+    }
+    scenarioRunning_ = true;
+    const std::string baseDir = QFileInfo(path).absolutePath().toStdString();
+    // Started from the event loop, never from inside a tick or a hold.
+    QTimer::singleShot(0, this, [this, path, baseDir, commands = std::move(parsed.commands)] {
+        statusBar()->showMessage(tr("Running %1").arg(QFileInfo(path).fileName()));
+        const RunResult result = RunWindowScenario(*this, host_, commands, path.toStdString(), baseDir, false);
+        scenarioRunning_ = false;
+        if (closed_) return;
+        if (result.status == 0) {
+            statusBar()->showMessage(tr("%1 ran to its end").arg(QFileInfo(path).fileName()), 8000);
+        } else {
+            statusBar()->clearMessage();
+            QMessageBox::warning(this, tr("Scenario"), QString::fromStdString(result.message));
+        }
+        emit ScenarioFinished(result.status, QString::fromStdString(result.message));
+    });
+    return true;
 }
 
 void GaugeWindow::closeEvent(QCloseEvent* event) {
@@ -339,10 +531,24 @@ void GaugeWindow::closeEvent(QCloseEvent* event) {
         closed_ = true;
         timer_.stop();
         host_.SetKeyboardKey(-1);
+        if (recorder_ != nullptr) StopRecording();
+        SaveSettings();
         WriteHostConfig();
         emit Closed();
     }
     event->accept();
+}
+
+void GaugeWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void GaugeWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    RunScenarioFile(urls.front().toLocalFile());
 }
 
 bool GaugeWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -355,12 +561,17 @@ bool GaugeWindow::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this) return false;
-    // Open lists and dialogs keep their own keys, and so does a list that
-    // was given the focus with Tab (only Escape still closes).
+    // Open lists and dialogs keep their own keys, and so do a list given the
+    // focus with Tab and the force field (only Escape still closes).
     if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (qobject_cast<QComboBox*>(QApplication::focusWidget()) != nullptr && key->key() != Qt::Key_Escape) {
-        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QComboBox*>(focus) != nullptr && key->key() != Qt::Key_Escape) return false;
+    if (qobject_cast<QLineEdit*>(focus) != nullptr) {
+        if (key->key() != Qt::Key_Escape) return false;
+        // Escape in the field gives the keyboard back to the gauge.
+        if (type == QEvent::KeyPress) view_->setFocus();
+        return true;
     }
     return HandleKey(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress);
 }
@@ -383,12 +594,13 @@ bool GaugeWindow::HandleKey(QKeyEvent* event, bool press) {
         return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
                key == Qt::Key_Home || key == Qt::Key_Escape;
     }
+    QSlider* slider = Slider();
     switch (key) {
-        case Qt::Key_Up: slider_->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
-        case Qt::Key_Down: slider_->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
-        case Qt::Key_PageUp: slider_->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
-        case Qt::Key_PageDown: slider_->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
-        case Qt::Key_Home: slider_->setValue(kZeroForcePosition); return true;
+        case Qt::Key_Up: slider->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+        case Qt::Key_Down: slider->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+        case Qt::Key_PageUp: slider->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+        case Qt::Key_PageDown: slider->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+        case Qt::Key_Home: slider->setValue(kZeroForcePosition); return true;
         case Qt::Key_Escape: close(); return true;
         default: return false;
     }

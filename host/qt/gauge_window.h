@@ -1,58 +1,106 @@
-// The simulator's window: the gauge picture with its keys, the force slider
-// with the force it applies, the capacity and model lists, and the 50 ms
-// timer that runs the firmware.
+// The simulator's window: the gauge picture with its keys, the force
+// control, the capacity and model lists, the side panel with the
+// transmitted lines, the log and the gauge's state, and the timer that runs
+// the firmware on the window's clock (paused, stepped, slower or faster).
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QString>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QActionGroup;
 class QComboBox;
+class QEventLoop;
 class QLabel;
+class QScrollArea;
 class QSlider;
 
 namespace gzhost {
 
+class ApngWriter;
 class FaceView;
+class ForceControl;
+class SidePanel;
 class WindowHost;
+
+enum class Zoom { Fit, Actual, Double };
 
 class GaugeWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit GaugeWindow(WindowHost& host, QWidget* parent = nullptr);
+    // settingsPath: the user's window settings (geometry, lists, force,
+    // panel); empty remembers nothing.
+    explicit GaugeWindow(WindowHost& host, QWidget* parent = nullptr, const QString& settingsPath = QString());
     ~GaugeWindow() override;
 
-    // One timer tick: the display check, the firmware tick, then the
-    // changed parts of the picture are shown.
+    // One timer tick: the next input, the display check, the firmware tick,
+    // then the changed parts of the picture are shown.
     void RunTimerTick();
     // The timer runs from the start; tests drive ticks themselves.
     void SetTicking(bool on);
+
+    // Time control: the firmware's clock stopped, one 50 ms step while
+    // stopped, and its speed (0.25 to 10 times the wall clock).
+    void SetPaused(bool paused);
+    bool Paused() const;
+    void Step();
+    void SetSpeed(double speed);
+    double Speed() const;
 
     // As the user choosing in the lists or moving the slider.
     void ChooseCapacity(int row);
     void ChooseModel(int row);
     void SetSliderPosition(int position);
+    // Pulls the battery and puts it back: the firmware starts afresh.
+    void PowerCycle();
 
     // Picks a picture scale so the window, with its frame, fits the screen's
     // available area (or the given one), at most the picture's own size.
+    // Once the window is shown and its frame known, it is kept inside.
     void FitToScreen();
+    // True when the user's settings hold a window geometry to restore.
+    bool HasRememberedGeometry() const;
     void FitTo(QSize available);
+    void FitTo(QSize available, QMargins frame);
+    void SetZoom(Zoom zoom);
+    Zoom CurrentZoom() const { return zoom_; }
     bool SaveDisplayPng(const QString& path);
     bool SaveFacePng(const QString& path);
+    // Records the display into an animated PNG until StopRecording.
+    bool StartRecording(const QString& path);
+    bool StopRecording();
+    bool Recording() const;
+    // Runs a scenario file in the window; false (with the reason shown)
+    // when it cannot be read or one is running already.
+    bool RunScenarioFile(const QString& path);
 
     FaceView* View() const { return view_; }
-    QSlider* Slider() const { return slider_; }
+    QSlider* Slider() const;
+    ForceControl* Force() const { return force_; }
     QComboBox* CapacityList() const { return capacityList_; }
     QComboBox* ModelList() const { return modelList_; }
-    QLabel* ForceLabel() const { return forceLabel_; }
+    QLabel* ForceLabel() const;
+    SidePanel* Panel() const { return panel_; }
     bool IsClosed() const { return closed_; }
+    // True while the firmware holds its thread (the power-on splash).
+    bool Holding() const { return holding_; }
 
 signals:
     void Closed();
+    // A scenario run from the window ended: status 0 ran to its end.
+    void ScenarioFinished(int status, const QString& message);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The start's steps that only the window has (host_startup.h).
@@ -60,24 +108,51 @@ private:
     void StartTimer();
     void BuildMenus();
     QWidget* BuildControls();
-    void ShowForce();
+    void AfterTick();
+    void KeepInsideScreen();
+    void HoldFirmware(uint32_t ms);
+    void OutsideTick(std::function<void()> action);
+    void ApplyTimer();
+    void ShowTimeStatus();
     bool HandleKey(QKeyEvent* event, bool press);
-    void SaveDisplayAs();
-    void SaveFaceAs();
+    void SavePngAs(const QString& title, const QString& stem, bool (GaugeWindow::*save)(const QString&));
+    void ToggleRecording(bool on);
+    void OpenScenario();
+    void OpenDataFolder();
     void ShowShortcuts();
     QString AskPngPath(const QString& title, const QString& stem);
+    void RestoreSettings();
+    void ApplyRememberedChoices();
+    void SaveSettings();
 
     WindowHost& host_;
+    QString settingsPath_;
     FaceView* view_ = nullptr;
-    QSlider* slider_ = nullptr;
-    QLabel* forceLabel_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    ForceControl* force_ = nullptr;
     QComboBox* capacityList_ = nullptr;
     QComboBox* modelList_ = nullptr;
+    SidePanel* panel_ = nullptr;
+    QLabel* timeStatus_ = nullptr;
+    QAction* pauseAction_ = nullptr;
+    QAction* recordAction_ = nullptr;
+    QActionGroup* speedGroup_ = nullptr;
+    QActionGroup* zoomGroup_ = nullptr;
     QTimer timer_;
+    QEventLoop* holdLoop_ = nullptr;  // while the firmware is held
+    std::unique_ptr<ApngWriter> recorder_;
+    std::vector<std::function<void()>> afterTick_;
     QString lastSaveDir_;
     QSize chromeSize_;  // the window beside the picture
+    Zoom zoom_ = Zoom::Fit;
+    bool ticking_ = true;
     bool inTick_ = false;
+    bool holding_ = false;
     bool closed_ = false;
+    bool scenarioRunning_ = false;
+    bool choicesPending_ = false;  // remembered lists, applied after power-on
+    int rememberedCapacity_ = -1;
+    int rememberedModel_ = -1;
     qint64 createdMs_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include <chrono>
 #include <thread>
 
 #include <algorithm>
@@ -12,57 +13,105 @@
 
 namespace gzhost {
 
-WindowHost::WindowHost(const HostOptions& options)
-    : HostBase(options), start_(std::chrono::steady_clock::now()), slider_(kSliderStart) {}
+namespace {
 
-uint32_t WindowHost::TickCountMs() {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+// The log view shows the recent past; a gauge left off logs every tick.
+constexpr size_t kMaxLogText = 256 * 1024;
+
+}  // namespace
+
+WindowHost::WindowHost(const HostOptions& options) : HostBase(options), slider_(kSliderStart) {}
+
+uint32_t WindowHost::TickCountMs() { return clock_.NowMs(); }
 
 void WindowHost::SleepMs(uint32_t ms) {
     Present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (hold_) {
+        hold_(ms);
+        return;
+    }
+    const uint32_t start = clock_.NowMs();
+    while (clock_.NowMs() - start < ms) {
+        const int wall = clock_.WallMsFor(ms - (clock_.NowMs() - start));
+        std::this_thread::sleep_for(std::chrono::milliseconds(wall < 0 ? 10 : wall));
+    }
 }
 
 void WindowHost::Present() {
+    FlushDisplay();
     if (view_ != nullptr) view_->RepaintNow();
 }
 
-platform::ClientPoint WindowHost::CursorClientPos() {
-    if (keyboardKey_ >= 0) return KeyCentre(keyboardKey_);
-    return mouse_;
-}
+platform::ClientPoint WindowHost::CursorClientPos() { return input_.Current().point; }
 
-bool WindowHost::LeftButtonDown() { return keyboardKey_ >= 0 || mouseDown_; }
+bool WindowHost::LeftButtonDown() { return input_.Current().down; }
 
 void WindowHost::MessageBox(const char* text, const char* caption) {
     HostBase::MessageBox(text, caption);
+    // The box runs its own event loop: show the display as drawn so far
+    // behind it.
+    FlushDisplay();
     QMessageBox::warning(window_, QString::fromUtf8(caption), QString::fromUtf8(text));
 }
+
+void WindowHost::LogWrite(const char* text) {
+    HostBase::LogWrite(text);
+    KeepLogText(text);
+}
+
+void WindowHost::LogWrite(const char16_t* text) {
+    HostBase::LogWrite(text);
+    KeepLogText(Utf16ToUtf8(text));
+}
+
+void WindowHost::KeepLogText(const std::string& text) {
+    logText_ += text;
+    if (logText_.size() > kMaxLogText) logText_.erase(0, logText_.size() - kMaxLogText / 2);
+}
+
+std::string WindowHost::TakeLogText() { return std::exchange(logText_, {}); }
 
 void WindowHost::Attach(FaceView* view, QWidget* window) {
     view_ = view;
     window_ = window;
 }
 
+void WindowHost::InputChanged() {
+    if (keyboardKey_ >= 0) {
+        input_.Push({KeyCentre(keyboardKey_), true});
+    } else {
+        input_.Push({mouse_, mouseDown_});
+    }
+}
+
 void WindowHost::SetMouse(platform::ClientPoint p, bool down) {
     mouse_ = p;
     mouseDown_ = down;
+    InputChanged();
 }
 
-void WindowHost::SetMousePosition(platform::ClientPoint p) { mouse_ = p; }
+void WindowHost::SetMousePosition(platform::ClientPoint p) {
+    mouse_ = p;
+    InputChanged();
+}
 
-void WindowHost::SetMouseButton(bool down) { mouseDown_ = down; }
+void WindowHost::SetMouseButton(bool down) {
+    mouseDown_ = down;
+    InputChanged();
+}
 
-void WindowHost::SetKeyboardKey(int keyIndex) { keyboardKey_ = (keyIndex >= 0 && keyIndex < kKeyCount) ? keyIndex : -1; }
+void WindowHost::SetKeyboardKey(int keyIndex) {
+    keyboardKey_ = (keyIndex >= 0 && keyIndex < kKeyCount) ? keyIndex : -1;
+    InputChanged();
+}
 
 void WindowHost::SetSlider(int32_t position) {
     slider_ = std::clamp(position, platform::kSliderMin, platform::kSliderMax);
 }
 
-void WindowHost::FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (view_ != nullptr) view_->PictureChanged(x, y, width, height);
+void WindowHost::FaceChanged(const platform::FaceRect* rects, int32_t count) {
+    if (view_ == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) view_->PictureChanged(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
 }
 
 }  // namespace gzhost

@@ -1,13 +1,15 @@
-// The host behind the window: the real clock, the mouse and keyboard as the
-// key port sees them, the slider position, and the face picture mirrored
-// into the view as the firmware draws.
+// The host behind the window: its firmware clock (the wall clock with time
+// control), the mouse and keyboard as the key port sees them, the slider
+// position, and the face picture mirrored into the view as the firmware
+// draws.
 #pragma once
 
-#include <chrono>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "host/common/host_base.h"
+#include "host/common/input_queue.h"
+#include "host/qt/sim_clock.h"
 
 class QWidget;
 
@@ -20,17 +22,34 @@ public:
     explicit WindowHost(const HostOptions& options);
 
     uint32_t TickCountMs() override;
-    // Shows what is drawn so far, then really waits (the power-on splash).
+    // Shows what is drawn so far, then holds the firmware for ms on its
+    // clock (the power-on splash) while the window goes on painting and
+    // taking input.
     void SleepMs(uint32_t ms) override;
+    // Paints what the firmware has drawn so far, at once.
     void Present() override;
 
     platform::ClientPoint CursorClientPos() override;
     bool LeftButtonDown() override;
     int32_t SliderPosition() override { return slider_; }
     void MessageBox(const char* text, const char* caption) override;
+    void LogWrite(const char* text) override;
+    void LogWrite(const char16_t* text) override;
 
     // The view that shows the face, and the window that owns message boxes.
     void Attach(FaceView* view, QWidget* window);
+    // Runs the window's events while the firmware is held; without one the
+    // hold really sleeps.
+    void SetHoldHandler(std::function<void(uint32_t)> handler) { hold_ = std::move(handler); }
+
+    SimClock& Clock() { return clock_; }
+
+    // Once per tick, before the firmware reads the keys: the next input the
+    // user made reaches the firmware.
+    void BeginTick() { input_.NextTick(); }
+    // The gauge key the firmware reads as held this tick (-1 none).
+    int PressedKey() const { return PressedKeyOf(input_.Current()); }
+    const InputQueue& Input() const { return input_; }
 
     // The mouse over the picture, in client coordinates.
     void SetMouse(platform::ClientPoint p, bool down);
@@ -42,17 +61,24 @@ public:
     int KeyboardKey() const { return keyboardKey_; }
     void SetSlider(int32_t position);
 
+    // Log text written since the last call, for the window's log view.
+    std::string TakeLogText();
 
 private:
-    void FaceChanged(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void FaceChanged(const platform::FaceRect* rects, int32_t count) override;
+    void InputChanged();
+    void KeepLogText(const std::string& text);
 
-    std::chrono::steady_clock::time_point start_;
+    SimClock clock_;
+    std::function<void(uint32_t)> hold_;
     FaceView* view_ = nullptr;
     QWidget* window_ = nullptr;
+    InputQueue input_;
     platform::ClientPoint mouse_{-1, -1};
     bool mouseDown_ = false;
     int keyboardKey_ = -1;
     int32_t slider_;
+    std::string logText_;
 };
 
 }  // namespace gzhost

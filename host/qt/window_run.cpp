@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "host/common/app_options.h"
+#include "host/config/config_file.h"
 #include "host/common/scenario.h"
 #include "host/common/sound.h"
 #include "host/qt/close_signals.h"
@@ -43,6 +44,13 @@ bool LoadScenario(const std::string& path, std::vector<ScenarioCommand>& command
     return true;
 }
 
+// The user's window settings, beside the host configuration's fallback
+// place; none when no configuration directory can be named.
+QString WindowSettingsPath() {
+    const std::string dir = UserConfigDir();
+    return dir.empty() ? QString() : QString::fromStdString(dir + "/window.ini");
+}
+
 }  // namespace
 
 int RunWindowHost(const AppOptions& options, int argc, char** argv) {
@@ -66,15 +74,16 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("gzsim"));
 
     WindowHost host(options.host);
+    if (!host.SerialReady()) return 2;
     platform::SetHost(&host);
     CatchCloseSignals();
     StartSoundThread(host.Options().programDir, false);
 
     int status = 0;
     {
-        GaugeWindow window(host);
+        GaugeWindow window(host, nullptr, WindowSettingsPath());
         CloseOnSignal closeOnSignal(&window);
-        window.FitToScreen();
+        if (!window.HasRememberedGeometry()) window.FitToScreen();
         window.show();
         if (!options.scriptPath.empty()) {
             QTimer::singleShot(0, &window, [&] {
@@ -87,7 +96,7 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
         // As a shell reports a program ended by that signal.
         if (closeOnSignal.Received() != 0) status = 128 + closeOnSignal.Received();
     }
-    StopSoundThread();
+    StopSoundThread(true);
     platform::SetHost(nullptr);
     return status;
 }

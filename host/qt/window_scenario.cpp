@@ -1,6 +1,5 @@
 #include "host/qt/window_scenario.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -15,24 +14,32 @@ namespace gzhost {
 
 void WindowTarget::WaitMs(uint32_t ms) {
     if (window_.IsClosed()) throw WindowClosed{};
+    const SimClock& clock = host_.Clock();
+    const uint32_t start = clock.NowMs();
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&window_, &GaugeWindow::Closed, &loop, &QEventLoop::quit);
-    timer.start(static_cast<int>(std::min<uint32_t>(ms, INT_MAX)));
-    loop.exec();
-    if (window_.IsClosed()) throw WindowClosed{};
+    for (;;) {
+        const uint32_t done = clock.NowMs() - start;
+        if (done >= ms) break;
+        // The speed may change or the clock pause meanwhile: look again
+        // at least every 100 ms of wall time.
+        const int wall = clock.WallMsFor(ms - done);
+        timer.start(wall < 0 ? 100 : std::min(wall, 100));
+        loop.exec();
+        if (window_.IsClosed()) throw WindowClosed{};
+    }
 }
 
 bool WindowTarget::WaitForLine(const std::string& text, uint32_t ms) {
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const uint32_t start = host_.Clock().NowMs();
     while (!host_.TakeLineWith(text)) {
-        const qint64 left = static_cast<qint64>(ms) - elapsed.elapsed();
-        if (left <= 0) return false;
-        WaitMs(static_cast<uint32_t>(std::min<qint64>(left, 20)));
+        const uint32_t done = host_.Clock().NowMs() - start;
+        if (done >= ms) return false;
+        WaitMs(std::min<uint32_t>(ms - done, 20));
     }
     return true;
 }
@@ -57,11 +64,11 @@ uint32_t WindowTarget::NowMs() { return host_.TickCountMs(); }
 void WindowTarget::Close() { window_.close(); }
 
 RunResult RunWindowScenario(GaugeWindow& window, WindowHost& host, const std::vector<ScenarioCommand>& commands,
-                            const std::string& name) {
+                            const std::string& name, const std::string& baseDir, bool closeOnFailure) {
     WindowTarget target(window, host);
     RunResult result;
     try {
-        result = RunScenario(commands, name, target, std::cout, "");
+        result = RunScenario(commands, name, target, std::cout, baseDir);
     } catch (const WindowTarget::WindowClosed&) {
         result = RunResult{};
         result.closed = true;
@@ -69,7 +76,7 @@ RunResult RunWindowScenario(GaugeWindow& window, WindowHost& host, const std::ve
     }
     if (result.status != 0) {
         std::cerr << "gzsim: " << result.message << "\n";
-        window.close();
+        if (closeOnFailure) window.close();
     }
     return result;
 }

@@ -1,4 +1,4 @@
-// Scenarios run in the window: waits pass in real time while the window's
+// Scenarios run in the window: waits pass on the window's clock while its
 // timer keeps ticking and the user can watch.
 #pragma once
 
@@ -36,10 +36,13 @@ private:
     WindowHost& host_;
 };
 
-// Runs the scenario in the window. A failed check closes the window; a
-// scenario that ends with `close` closes it too; otherwise it stays open.
-// The result's status is 0 also when the user closed the window midway.
+// Runs the scenario in the window; its waits pass on the window's clock
+// (paused, slower or faster as the user sets it). A failed check closes the
+// window when closeOnFailure is set (the command line's scenario); a
+// scenario that ends with `close` closes it; otherwise it stays open. The
+// result's status is 0 also when the user closed the window midway. File
+// names in the scenario are taken relative to baseDir.
 RunResult RunWindowScenario(GaugeWindow& window, WindowHost& host, const std::vector<ScenarioCommand>& commands,
-                            const std::string& name);
+                            const std::string& name, const std::string& baseDir = "", bool closeOnFailure = true);
 
 }  // namespace gzhost

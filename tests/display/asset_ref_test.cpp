@@ -4,7 +4,6 @@
 // After a deliberate change of the fonts, regenerate the references with
 //   GZ_UPDATE_REFS=1 ctest -R AssetText
 // and look at the new pictures before committing them.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +13,7 @@
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/menu/menu_text.h"
-#include "host/common/png_io.h"
+#include "support/ref_picture.h"
 #include "support/test_host.h"
 
 namespace gztest {
@@ -25,11 +24,6 @@ namespace fs = std::filesystem;
 const fs::path kAsset = fs::path(GZ_SOURCE_DIR) / "assets/generated" / kMenuTextFileName;
 const fs::path kRefDir = fs::path(GZ_SOURCE_DIR) / "tests/display/ref";
 const fs::path kActualDir = fs::path(GZ_BINARY_DIR) / "text_ref_actual";
-
-bool UpdatingRefs() {
-    const char* v = std::getenv("GZ_UPDATE_REFS");
-    return v != nullptr && std::string(v) == "1";
-}
 
 struct Sample {
     uint8_t font;
@@ -92,33 +86,7 @@ TEST_P(AssetTextRefs, MatchesItsReferencePicture) {
     }
 
     const std::string name = "font" + std::to_string(sample.font) + ".png";
-    const fs::path ref = kRefDir / name;
-    if (UpdatingRefs()) {
-        fs::create_directories(kRefDir);
-        ASSERT_TRUE(gzhost::WritePng(ref.string(), picture, width, height));
-        return;
-    }
-    std::vector<uint32_t> expected;
-    int refWidth = 0;
-    int refHeight = 0;
-    ASSERT_TRUE(gzhost::ReadPng(ref.string(), expected, refWidth, refHeight))
-        << "no reference " << ref << "; make it with GZ_UPDATE_REFS=1";
-
-    fs::create_directories(kActualDir);
-    const fs::path actual = kActualDir / name;
-    ASSERT_EQ(refWidth, width);
-    ASSERT_EQ(refHeight, height) << "line height changed; drawn picture in " << actual
-                                 << (gzhost::WritePng(actual.string(), picture, width, height) ? "" : " (unwritten)");
-    size_t differing = 0;
-    size_t first = 0;
-    for (size_t i = 0; i < picture.size(); ++i) {
-        if (picture[i] != expected[i]) {
-            if (differing++ == 0) first = i;
-        }
-    }
-    if (differing != 0) gzhost::WritePng(actual.string(), picture, width, height);
-    EXPECT_EQ(differing, 0u) << "first at x " << first % width << " y " << first / width << "; drawn picture in "
-                             << actual;
+    ExpectMatchesReference(picture, width, height, kRefDir / name, kActualDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, AssetTextRefs, testing::ValuesIn(kSamples),

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "firmware/display/display_state.h"
+#include "firmware/display/display_surface.h"
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/menu/menu_text.h"
+#include "platform/platform.h"
 #include "support/menu_text_image.h"
 #include "support/test_host.h"
 
@@ -230,6 +233,68 @@ TEST_F(TextDrawing, TextAtTheEdgesIsClippedNotWrapped) {
     EXPECT_EQ(DrawText(longText.c_str(), 0, 0, 0, 1), 22000);
     EXPECT_EQ(host->PixelWrites() - before, static_cast<uint64_t>(kLcdWidth) * kHeight0);
     ExpectGlyphAt(0, u'A', 0, 0, 1);
+}
+
+// A glyph is drawn a byte (two columns) at a time: at every offset against
+// each edge, odd and even widths, upright and flipped, exactly the pixels
+// of its cell that lie on the display change, each where the flip puts it,
+// and the host is told that area.
+TEST_F(TextDrawing, GlyphCutByTheEdgesAtEveryOffset) {
+    struct Where {
+        int x;
+        int y;
+    };
+    const Where places[] = {{-1, 10}, {-2, 10}, {-3, 10}, {-4, 10}, {-5, 10}, {315, 10}, {316, 10},
+                            {317, 10}, {318, 10}, {319, 10}, {320, 10}, {40, -1},  {40, -4},  {41, 236},
+                            {43, 239}, {-3, -2},  {317, 237}};
+    const uint16_t fonts[] = {0, 3};  // 'C' is 5 wide in font 0, 6 in font 3
+    for (uint8_t flip = 0; flip <= 1; ++flip) {
+        for (const uint16_t font : fonts) {
+            for (const Where& at : places) {
+                SCOPED_TRACE(testing::Message() << "flip " << int(flip) << " font " << font << " at " << at.x
+                                                << "," << at.y);
+                g_display.g_lcd_flip = 0;
+                LcdClear(kBlue);
+                g_display.g_lcd_flip = flip;
+                std::vector<uint32_t> expected(static_cast<size_t>(kLcdWidth) * kLcdHeight, LcdColourRgb(kBlue));
+                const ImageGlyph& g = GlyphOf(font, u'C');
+                const int height = font == 3 ? kHeight3 : kHeight0;
+                uint64_t onDisplay = 0;
+                int x0 = kLcdWidth, y0 = kLcdHeight, x1 = 0, y1 = 0;  // the drawn area, as shown
+                for (int r = 0; r < height; ++r) {
+                    for (int c = 0; c < g.width; ++c) {
+                        const int x = at.x + c;
+                        const int y = at.y + r;
+                        if (x < 0 || y < 0 || x >= kLcdWidth || y >= kLcdHeight) continue;
+                        const int px = flip ? kLcdWidth - 1 - x : x;
+                        const int py = flip ? kLcdHeight - 1 - y : y;
+                        expected[static_cast<size_t>(py * kLcdWidth + px)] =
+                            GlyphColour(6, g.levels[static_cast<size_t>(r * g.width + c)]);
+                        ++onDisplay;
+                        x0 = std::min(x0, px);
+                        y0 = std::min(y0, py);
+                        x1 = std::max(x1, px + 1);
+                        y1 = std::max(y1, py + 1);
+                    }
+                }
+                FlushDisplay();
+                host->faceChanges.clear();
+                const uint64_t before = host->PixelWrites();
+                EXPECT_EQ(DrawGlyph(u'C', static_cast<int16_t>(at.x), static_cast<int16_t>(at.y), font, 6), g.width);
+                EXPECT_EQ(host->PixelWrites() - before, onDisplay);
+                ASSERT_EQ(host->DisplayPixels(), expected);
+                FlushDisplay();
+                ASSERT_EQ(host->faceChanges.size(), onDisplay == 0 ? 0u : 1u);
+                if (onDisplay == 0) continue;
+                ASSERT_EQ(host->faceChanges[0].size(), 1u);
+                const platform::FaceRect told = host->faceChanges[0][0];
+                EXPECT_EQ(told.x, platform::kDisplayLeft + x0);
+                EXPECT_EQ(told.y, platform::kDisplayTop + y0);
+                EXPECT_EQ(told.x + told.width, platform::kDisplayLeft + x1);
+                EXPECT_EQ(told.y + told.height, platform::kDisplayTop + y1);
+            }
+        }
+    }
 }
 
 class NoFontFile : public FirmwareTest {};

@@ -48,6 +48,12 @@ TEST(ScenarioParse, BadLinesNameTheFileAndLine) {
         {"mouse 1 2 sideways\n", "demo.gz:1: expected 'down' or 'up'"},
         {"force lots\n", "demo.gz:1: bad force 'lots'"},
         {"wait-line \"open 100\n", "demo.gz:1: unterminated quotation mark"},
+        {"stream 1 2 0xB00\n", "demo.gz:1: wrong number of arguments for 'stream'"},
+        {"stream 1e39 2 0 0\n", "demo.gz:1: stream: bad force or travel '1e39'"},
+        {"stream 1 x 0 0\n", "demo.gz:1: stream: bad force or travel 'x'"},
+        {"stream 1 2 0x100000000 0\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
+        {"stream 1 2 0xB00 -1\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
+        {"stream 1 2 0x 0\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
     };
     for (const BadLine& c : cases) {
         const auto r = Parse(c.text);

@@ -1,7 +1,11 @@
 // The gzlog program end to end: started as a process, fed by a LogChannel.
+#include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -186,6 +190,63 @@ TEST_F(GzlogProgram, ASecondViewerOnTheSameDirectoryIsRefused) {
     // The first one is undisturbed.
     channel.Write("still served\n");
     EXPECT_EQ(TextOf(NextLine()), "still served");
+}
+
+TEST_F(GzlogProgram, SurvivesAShortenedOrGarbledBuffer) {
+    StartViewing();
+    channel.Write("first\n");
+    EXPECT_EQ(TextOf(NextLine()), "first");
+
+    // Another program of this user shortens the buffer, then fills it with
+    // junk and no terminator, waking gzlog each time.
+    const int fd = shm_open(names.memory.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    sem_t* event = sem_open(names.event.c_str(), 0);
+    ASSERT_NE(event, SEM_FAILED);
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    sem_post(event);
+    // gzlog reads what is left and gives the buffer its size back (this
+    // process writes nothing meanwhile).
+    const long long deadline = NowMs() + kPatienceMs;
+    struct stat st{};
+    while (fstat(fd, &st) == 0 && st.st_size == 0 && NowMs() < deadline) usleep(5000);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(gzlog::kBufferBytes));
+    channel.Write("second\n");
+    EXPECT_EQ(TextOf(NextLine()), "second");
+
+    const std::string junk(gzlog::kBufferBytes, '\xFF');
+    ASSERT_EQ(pwrite(fd, junk.data(), junk.size(), 0), static_cast<ssize_t>(junk.size()));
+    sem_post(event);
+    std::string nonCharacters;
+    for (size_t i = 0; i < gzlog::kBufferUnits; ++i) nonCharacters += "\xEF\xBF\xBF";  // U+FFFF
+    EXPECT_TRUE(TextOf(NextLine()) == nonCharacters) << "the junk is shown as one line, nothing beyond it";
+    channel.Write("third\n");
+    EXPECT_EQ(TextOf(NextLine()), "third");
+
+    sem_close(event);
+    close(fd);
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitExit(), 0);
+}
+
+TEST_F(GzlogProgram, RemovesTheSharedObjectsWhenItIsTheirLastUser) {
+    StartViewing();
+    struct stat st{};
+    ASSERT_EQ(stat(gzlog::SharedMemoryPath(names.memory).c_str(), &st), 0);
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitExit(), 0);
+    for (const std::string& path : {gzlog::SharedMemoryPath(names.memory), gzlog::SharedMemoryPath(names.lock),
+                                    gzlog::SemaphorePath(names.event)}) {
+        EXPECT_NE(stat(path.c_str(), &st), 0) << path;
+    }
+}
+
+TEST_F(GzlogProgram, RefusesARuntimeDirectoryOthersMayWriteInto) {
+    ASSERT_EQ(chmod(runtimeDir.c_str(), 0777), 0);
+    Start({"--runtime-dir", runtimeDir});
+    EXPECT_EQ(WaitExit(), 1);
+    EXPECT_NE(ReadAll(err_).find("others may write"), std::string::npos);
+    EXPECT_FALSE(gzlog::ViewerPresent(gzlog::ViewerSocketPath(runtimeDir)));
 }
 
 struct CommandLineCase {

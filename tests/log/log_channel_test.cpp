@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "host/headless/headless_host.h"
@@ -15,12 +18,6 @@
 
 namespace gztest {
 namespace {
-
-std::u16string Widen(const std::string& text) {
-    std::u16string out;
-    for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
-    return out;
-}
 
 // --- no viewer -------------------------------------------------------------
 
@@ -273,12 +270,45 @@ void MakeStaleSocket(const std::string& path) {
     close(fd);
 }
 
-TEST_F(LogTest, HandOverToAStaleSocketDropsTheLinesAndGoesOn) {
-    MakeStaleSocket(gzlog::ViewerSocketPath(runtimeDir));
-    SetBuffer(u"old line\n" + Widen(Repeat('o', 4985)));
-    channel.Write("fresh line\n");
-    EXPECT_EQ(Buffer(), u"fresh line\n");
+std::u16string DroppedNote(int lines) {
+    return Widen("(" + std::to_string(lines) + " log line" + (lines == 1 ? "" : "s") +
+                 " dropped while the viewer did not respond)\n");
 }
+
+// A viewer that died left its socket and a buffer nobody takes lines from.
+struct StaleCase {
+    const char* name;
+    std::u16string buffer;  // kBufferUnits long: no terminator
+    std::vector<std::string> writes;
+};
+
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+
+class LogWithStaleSocket : public LogTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(LogWithStaleSocket, TheBufferedLinesStayForTheNextViewer) {
+    const StaleCase& c = GetParam();
+    MakeStaleSocket(gzlog::ViewerSocketPath(runtimeDir));
+    std::string error;
+    ASSERT_TRUE(viewerBuffer.Open(names.memory, gzlog::kBufferBytes, error)) << error;
+    const std::u16string stored = c.buffer.size() < gzlog::kBufferUnits ? c.buffer + u'\0' : c.buffer;
+    ASSERT_TRUE(viewerBuffer.Write(0, stored.data(), stored.size() * sizeof(char16_t)));
+    for (const std::string& text : c.writes) {
+        channel.Write(text.c_str());
+        EXPECT_EQ(Buffer(), c.buffer) << "nothing may be lost, nor written beyond the buffer";
+    }
+
+    // A new viewer takes the buffer: the next line follows a note of the loss.
+    SetBuffer(u"");
+    channel.Write("back\n");
+    EXPECT_EQ(Buffer(), DroppedNote(static_cast<int>(c.writes.size())) + u"back\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogWithStaleSocket,
+    ::testing::Values(StaleCase{"Lines", u"old line\n" + Widen(Repeat('o', 4985)), {"fresh line\n", "and another\n"}},
+                      StaleCase{"FullWithoutTerminator", std::u16string(gzlog::kBufferUnits, u'j'), {"line\n"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogTest, AViewerThatStopsReadingCannotHangTheWriter) {
     StartViewer();
@@ -290,18 +320,28 @@ TEST_F(LogTest, AViewerThatStopsReadingCannotHangTheWriter) {
         buffered += Widen(lines.back()) + u"\n";
     }
     SetBuffer(buffered);
-    channel.Write((Repeat('z', 200) + "\n").c_str());
+    const std::string longLine = Repeat('z', 200) + "\n";
+    channel.Write(longLine.c_str());
 
-    EXPECT_EQ(Buffer(), Widen(Repeat('z', 200) + "\n"));
     const std::vector<std::string> got = HandedOver();
     ASSERT_FALSE(got.empty());
-    ASSERT_LE(got.size(), lines.size());
+    ASSERT_LT(got.size(), lines.size());
     // What arrived is the head of the buffer, in order (how much of it
-    // depends on the kernel's socket queue).
+    // depends on the kernel's socket queue); the rest stays in the buffer,
+    // and the new line follows it if there is room.
     EXPECT_EQ(got, std::vector<std::string>(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(got.size())));
+    std::u16string rest;
+    for (size_t i = got.size(); i < lines.size(); ++i) rest += Widen(lines[i]) + u"\n";
+    const bool longLineFits = rest.size() + longLine.size() + 1 <= gzlog::kBufferUnits;
+    EXPECT_EQ(Buffer(), longLineFits ? rest + Widen(longLine) : rest);
+
+    // The viewer takes its lines at last: a note tells what it missed.
+    SetBuffer(u"");
+    channel.Write("after\n");
+    EXPECT_EQ(Buffer(), longLineFits ? u"after\n" : DroppedNote(1) + u"after\n");
 }
 
-// --- a crashed lock holder -------------------------------------------------
+// --- a crashed or stopped lock holder ---------------------------------------
 
 TEST_F(LogTest, ALockHolderThatDiedDoesNotBlockTheWriter) {
     StartViewer();
@@ -309,8 +349,9 @@ TEST_F(LogTest, ALockHolderThatDiedDoesNotBlockTheWriter) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         gzlog::NamedMutex lock;
+        std::string error;
         // Exit status 3: the child could not take the lock.
-        _exit(lock.Lock(names.lock, 1000) ? 0 : 3);  // dies holding it
+        _exit(lock.Open(names.lock, error) && lock.Lock(1000) ? 0 : 3);  // dies holding it
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -323,37 +364,77 @@ TEST_F(LogTest, ALockHolderThatDiedDoesNotBlockTheWriter) {
     EXPECT_EQ(Buffer(), u"after the crash\nand again\n");
 }
 
-TEST_F(LogTest, ALockHeldByALiveProcessMakesTheWriterDropTheText) {
+// Kills a child process that a failed assertion left behind.
+struct ChildGuard {
+    pid_t pid;
+    ~ChildGuard() {
+        if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+    }
+};
+
+TEST_F(LogTest, AStoppedViewerHoldingTheLockCostsOneShortTimeOut) {
     StartViewer();
-    gzlog::NamedMutex holder;
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         gzlog::NamedMutex lock;
-        const char ok = lock.Lock(names.lock, 1000) ? 1 : 0;
-        (void)!write(ready[1], &ok, 1);
-        char c;
-        (void)!read(release[0], &c, 1);
+        std::string error;
+        if (!lock.Open(names.lock, error) || !lock.Lock(1000)) _exit(3);
+        raise(SIGSTOP);  // a viewer stopped (Ctrl+Z) while it holds the lock
         lock.Unlock();
         _exit(0);
     }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 1);
-    // The writer waits its 5 s for the lock, then drops the text.
-    channel.Write("blocked\n");
+    ChildGuard guard{child};
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the child could not take the lock";
+
+    // Not a speed target: the bound only tells the short time-out from a
+    // stall of seconds a line.
+    const auto start = std::chrono::steady_clock::now();
+    channel.Write("one\n").Write("two ").Write("pieces\n");
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
     EXPECT_EQ(Buffer(), u"");
     EXPECT_FALSE(EventExists());
-    (void)!write(release[1], "x", 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    channel.Write("free\n");
-    EXPECT_EQ(Buffer(), u"free\n");
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    guard.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    // The lock is free again: one note, then the lines as before.
+    channel.Write("back\n");
+    EXPECT_EQ(Buffer(), DroppedNote(2) + u"back\n");
+    EXPECT_EQ(EventCount(), 1);
+    channel.Write("as usual\n");
+    EXPECT_EQ(Buffer(), DroppedNote(2) + u"back\nas usual\n");
+}
+
+TEST_F(LogTest, TheDroppedNoteStartsALineOfItsOwn) {
+    StartViewer();
+    channel.Write("unfinished ");
+    // A thread of this process holding the lock keeps it as busy as a
+    // stopped viewer does.
+    gzlog::NamedMutex holder;
+    std::string error;
+    ASSERT_TRUE(holder.Open(names.lock, error)) << error;
+    std::promise<bool> locked;
+    std::promise<void> release;
+    std::thread thread([&] {
+        locked.set_value(holder.Lock(1000));
+        release.get_future().wait();
+        holder.Unlock();
+    });
+    const bool heldByThread = locked.get_future().get();
+    channel.Write("lost\n");
+    release.set_value();
+    thread.join();
+    ASSERT_TRUE(heldByThread);
+
+    channel.Write("next\n");
+    EXPECT_EQ(Buffer(), u"unfinished \n" + DroppedNote(1) + u"next\n");
 }
 
 // --- threads and runtime directories ---------------------------------------
@@ -392,14 +473,15 @@ TEST_F(LogTest, ChangingTheRuntimeDirectoryMovesTheChannel) {
     std::string error;
     ASSERT_EQ(otherSocket.Bind(other, error), gzlog::ViewerSocket::BindResult::Ok) << error;
     gzlog::SharedMemory otherBuffer;
-    auto* units = static_cast<char16_t*>(otherBuffer.Map(gzlog::MakeLogObjectNames(other).memory, gzlog::kBufferBytes));
-    ASSERT_NE(units, nullptr);
+    ASSERT_TRUE(otherBuffer.Open(gzlog::MakeLogObjectNames(other).memory, gzlog::kBufferBytes, error)) << error;
 
     channel.SetRuntimeDir(other);
     EXPECT_EQ(channel.RuntimeDir(), other);
     channel.Write("second dir\n");
 
-    EXPECT_EQ(std::u16string(units, gzlog::BufferLength(units)), u"second dir\n");
+    std::vector<char16_t> units(gzlog::kBufferUnits);
+    ASSERT_TRUE(otherBuffer.Read(units.data()));
+    EXPECT_EQ(std::u16string(units.data(), gzlog::BufferLength(units.data())), u"second dir\n");
     EXPECT_EQ(Buffer(), u"first dir\n");
 
     otherSocket.Close();
@@ -439,7 +521,7 @@ TEST_F(LogTest, TheHostsLogGoesToTheProcessChannelInItsRuntimeDirectory) {
     host.LogWrite("from the host\n");
     host.LogWrite(u"wide from the host\n");
     EXPECT_EQ(Buffer(), u"from the host\nwide from the host\n");
-    gzlog::TheLogChannel().SetRuntimeDir(gzlog::DefaultRuntimeDir());
+    gzlog::TheLogChannel().SetRuntimeDir("");
 }
 
 }  // namespace

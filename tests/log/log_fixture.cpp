@@ -23,7 +23,7 @@ void LogTest::SetUp() {
 void LogTest::TearDown() {
     viewerSocket.Close();
     viewerBuffer.Close();
-    channel.SetRuntimeDir(gzlog::DefaultRuntimeDir());  // lets go of this test's objects
+    channel.SetRuntimeDir("");  // lets go of this test's objects
     gzlog::RemoveLogObjects(runtimeDir);
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
@@ -32,21 +32,23 @@ void LogTest::TearDown() {
 void LogTest::StartViewer() {
     std::string error;
     ASSERT_EQ(viewerSocket.Bind(runtimeDir, error), gzlog::ViewerSocket::BindResult::Ok) << error;
-    ASSERT_NE(viewerBuffer.Map(names.memory, gzlog::kBufferBytes), nullptr);
+    ASSERT_TRUE(viewerBuffer.Open(names.memory, gzlog::kBufferBytes, error)) << error;
 }
 
 std::u16string LogTest::Buffer() {
-    auto* units = static_cast<char16_t*>(viewerBuffer.Map(names.memory, gzlog::kBufferBytes));
-    if (units == nullptr) return u"<no buffer>";
-    return std::u16string(units, gzlog::BufferLength(units));
+    std::string error;
+    if (!viewerBuffer.Open(names.memory, gzlog::kBufferBytes, error)) return u"<no buffer: " + Widen(error) + u">";
+    std::vector<char16_t> units(gzlog::kBufferUnits);
+    if (!viewerBuffer.Read(units.data())) return u"<unreadable buffer>";
+    return std::u16string(units.data(), gzlog::BufferLength(units.data()));
 }
 
 void LogTest::SetBuffer(const std::u16string& text) {
     ASSERT_LT(text.size(), gzlog::kBufferUnits);
-    auto* units = static_cast<char16_t*>(viewerBuffer.Map(names.memory, gzlog::kBufferBytes));
-    ASSERT_NE(units, nullptr);
-    text.copy(units, text.size());
-    units[text.size()] = 0;
+    std::string error;
+    ASSERT_TRUE(viewerBuffer.Open(names.memory, gzlog::kBufferBytes, error)) << error;
+    const std::u16string terminated = text + u'\0';
+    ASSERT_TRUE(viewerBuffer.Write(0, terminated.data(), terminated.size() * sizeof(char16_t)));
 }
 
 int LogTest::EventCount() const {

@@ -20,9 +20,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Binds the viewer's socket and maps the buffer, as a viewer would.
+    // Binds the viewer's socket and opens the buffer, as a viewer would.
     void StartViewer();
-    // The buffer's text as it stands (the viewer maps it on first use).
+    // The buffer's text as it stands (the viewer opens it on first use).
     std::u16string Buffer();
     // Replaces the buffer's text.
     void SetBuffer(const std::u16string& text);
@@ -45,5 +45,12 @@ protected:
 
 // n copies of c, for texts of exact lengths.
 inline std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// 8-bit text widened byte by byte, as the writer takes it.
+inline std::u16string Widen(const std::string& text) {
+    std::u16string out;
+    for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return out;
+}
 
 }  // namespace gztest

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "firmware/display/display_surface.h"
+#include "firmware/display/lcd.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
@@ -158,6 +160,32 @@ TEST_F(WindowTest, TimerTickShowsWhatTheFirmwareDrew) {
     EXPECT_FALSE(window->View()->HasPendingChanges());
     EXPECT_GT(window->View()->PaintCount(), paints);
     EXPECT_EQ(window->View()->Image().pixel(platform::kDisplayLeft, platform::kDisplayTop), qRgb(255, 0, 0));
+}
+
+TEST_F(WindowTest, TheTickRepaintsJustWhatTheFirmwareDrew) {
+    ShowUnscaled();
+    window->RunTimerTick();  // power-on and its splash
+    QApplication::processEvents();
+    ASSERT_FALSE(window->View()->HasPendingChanges());
+
+    // Drawn into the picture; shown once the firmware's changes are flushed.
+    LcdFillRect(100, 50, 20, 10, kRed);
+    LcdHLine(200, 150, 30, kBlack);
+    const QPoint red(platform::kDisplayLeft + 105, platform::kDisplayTop + 55);
+    EXPECT_NE(window->View()->Image().pixel(red), qRgb(255, 0, 0));
+    FlushDisplay();
+    const QRegion expected = QRegion(platform::kDisplayLeft + 100, platform::kDisplayTop + 50, 20, 10) +
+                             QRegion(platform::kDisplayLeft + 200, platform::kDisplayTop + 150, 30, 1);
+    EXPECT_EQ(window->View()->PendingChanges(), expected);
+    EXPECT_EQ(window->View()->Image().pixel(red), qRgb(255, 0, 0));
+
+    // A tick flushes what it drew itself.
+    window->View()->FlushChanges();
+    LcdFillRect(10, 10, 5, 5, kGreen);
+    window->RunTimerTick();
+    EXPECT_FALSE(window->View()->HasPendingChanges());
+    EXPECT_EQ(window->View()->Image().pixel(platform::kDisplayLeft + 12, platform::kDisplayTop + 12),
+              qRgb(0, 255, 0));
 }
 
 TEST_F(WindowTest, SavesTheDisplayAndThePictureAsPng) {

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "firmware/firmware.h"
+#include "firmware/runtime/keypad.h"
+#include "firmware/runtime/main_loop.h"
 #include "host/config/config_file.h"
 #include "host/qt/face_view.h"
 #include "platform/platform.h"
@@ -20,6 +22,7 @@ void WindowTest::SetUp() {
     gzhost::HostOptions options;
     options.dataDir = dir;
     options.programDir = dir;
+    options.runtimeDir = dir;  // the window's stand link serves its socket here
     host = std::make_unique<VirtualClockWindowHost>(options);
     platform::SetHost(host.get());
     ResetFirmware();
@@ -50,6 +53,16 @@ void WindowTest::PressAt(platform::ClientPoint p) {
 
 void WindowTest::ReleaseAt(platform::ClientPoint p) {
     QTest::mouseRelease(window->View(), Qt::LeftButton, Qt::NoModifier, window->View()->ClientToWidget(p));
+}
+
+uint8_t WindowTest::PortNow() {
+    while (host->Input().Pending() > 0) host->BeginTick();
+    return ScanKeys();
+}
+
+uint8_t WindowTest::EventNow() {
+    while (host->Input().Pending() > 0) host->BeginTick();
+    return ReadKeyEvent();
 }
 
 std::string WindowTest::ReadFile(const std::string& path) const {

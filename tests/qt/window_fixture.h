@@ -38,6 +38,11 @@ protected:
     void PressAt(platform::ClientPoint p);
     void ReleaseAt(platform::ClientPoint p);
     std::string ReadFile(const std::string& path) const;
+    // The key port and key event as the firmware reads them once every
+    // input made so far has reached it (one tick each, without running the
+    // firmware's tick).
+    uint8_t PortNow();
+    uint8_t EventNow();
 
     std::string dir;
     std::unique_ptr<VirtualClockWindowHost> host;

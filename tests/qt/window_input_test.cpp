@@ -36,13 +36,13 @@ TEST_F(WindowTest, ClickAtEachKeysCentreGivesThatKeysEvents) {
         SCOPED_TRACE(k.name);
         const platform::ClientPoint centre = KeyCentre(k.bit);
         PressAt(centre);
-        EXPECT_EQ(ScanKeys(), PortWith(k.bit));
-        const uint8_t press = ReadKeyEvent();
+        EXPECT_EQ(PortNow(), PortWith(k.bit));
+        const uint8_t press = EventNow();
         EXPECT_EQ(press, k.pressEvent);
         EXPECT_EQ(ToKeyCode(press), k.pressCode);
         ReleaseAt(centre);
-        EXPECT_EQ(ScanKeys(), 0xFF);
-        EXPECT_EQ(ReadKeyEvent(), k.releaseEvent);
+        EXPECT_EQ(PortNow(), 0xFF);
+        EXPECT_EQ(EventNow(), k.releaseEvent);
     }
 }
 
@@ -57,17 +57,17 @@ TEST_F(WindowTest, PointsOnARegionsEdgesCountAndOneBeyondDoNot) {
             {r.x - 1, r.y}, {r.x + r.width + 1, r.y + r.height}, {r.x, r.y - 1}, {r.x, r.y + r.height + 1}};
         for (const auto& p : inside) {
             PressAt(p);
-            EXPECT_EQ(ScanKeys(), PortWith(k.bit)) << p.x << "," << p.y;
+            EXPECT_EQ(PortNow(), PortWith(k.bit)) << p.x << "," << p.y;
             ReleaseAt(p);
         }
         for (const auto& p : outside) {
             PressAt(p);
-            EXPECT_EQ(ScanKeys(), 0xFF) << p.x << "," << p.y;
+            EXPECT_EQ(PortNow(), 0xFF) << p.x << "," << p.y;
             ReleaseAt(p);
         }
     }
     PressAt({485, 620});
-    EXPECT_EQ(ScanKeys(), 0xFF);
+    EXPECT_EQ(PortNow(), 0xFF);
     ReleaseAt({485, 620});
 }
 
@@ -75,10 +75,10 @@ TEST_F(WindowTest, ButtonUpOverAKeyOrOtherButtonsPressNothing) {
     ShowUnscaled();
     const platform::ClientPoint centre = KeyCentre(kKeyMiddle);
     QTest::mouseMove(window->View(), window->View()->ClientToWidget(centre));
+    EXPECT_EQ(PortNow(), 0xFF);
     EXPECT_EQ(host->CursorClientPos().x, centre.x);
-    EXPECT_EQ(ScanKeys(), 0xFF);
     QTest::mousePress(window->View(), Qt::RightButton, Qt::NoModifier, window->View()->ClientToWidget(centre));
-    EXPECT_EQ(ScanKeys(), 0xFF);
+    EXPECT_EQ(PortNow(), 0xFF);
     QTest::mouseRelease(window->View(), Qt::RightButton, Qt::NoModifier, window->View()->ClientToWidget(centre));
 }
 
@@ -86,9 +86,9 @@ TEST_F(WindowTest, DraggingOffAKeyReleasesIt) {
     ShowUnscaled();
     const platform::ClientPoint centre = KeyCentre(kKeyRight);
     PressAt(centre);
-    EXPECT_EQ(ScanKeys(), PortWith(kKeyRight));
+    EXPECT_EQ(PortNow(), PortWith(kKeyRight));
     QTest::mouseMove(window->View(), window->View()->ClientToWidget({centre.x, centre.y - 100}));
-    EXPECT_EQ(ScanKeys(), 0xFF);
+    EXPECT_EQ(PortNow(), 0xFF);
     ReleaseAt({centre.x, centre.y - 100});
 }
 
@@ -108,7 +108,7 @@ TEST_F(WindowTest, ScaledWindowMapsClicksToTheSameKeyAreas) {
         SCOPED_TRACE(k.name);
         const KeyRegion& r = kKeyRegions[k.bit];
         PressAt(KeyCentre(k.bit));
-        EXPECT_EQ(ScanKeys(), PortWith(k.bit));
+        EXPECT_EQ(PortNow(), PortWith(k.bit));
         ReleaseAt(KeyCentre(k.bit));
 
         const QPoint c = view->ClientToWidget(KeyCentre(k.bit));
@@ -120,7 +120,7 @@ TEST_F(WindowTest, ScaledWindowMapsClicksToTheSameKeyAreas) {
             for (int v = from - span; v <= from + span; ++v) {
                 const QPoint at = horizontal ? QPoint(v, c.y()) : QPoint(c.x(), v);
                 QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at);
-                const bool down = ScanKeys() == PortWith(k.bit);
+                const bool down = PortNow() == PortWith(k.bit);
                 QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at);
                 if (down) {
                     if (first != INT_MAX) {
@@ -156,21 +156,21 @@ TEST_F(WindowTest, KeyboardShortcutHoldsTheGaugeKeyWhileHeld) {
     for (const ShortcutCase& c : cases) {
         SCOPED_TRACE(QTest::toString(QKeySequence(c.key).toString()));
         QTest::keyPress(window.get(), c.key);
-        EXPECT_EQ(ScanKeys(), PortWith(c.bit));
-        EXPECT_EQ(ToKeyCode(ReadKeyEvent()), kKeys[c.bit].pressCode);
+        EXPECT_EQ(PortNow(), PortWith(c.bit));
+        EXPECT_EQ(ToKeyCode(EventNow()), kKeys[c.bit].pressCode);
         QTest::keyRelease(window.get(), c.key);
-        EXPECT_EQ(ScanKeys(), 0xFF);
-        ReadKeyEvent();
+        EXPECT_EQ(PortNow(), 0xFF);
+        EventNow();
     }
 }
 
 TEST_F(WindowTest, LosingTheFocusLetsTheKeyboardKeyGo) {
     ShowUnscaled();
     QTest::keyPress(window.get(), Qt::Key_Space);
-    ASSERT_EQ(ScanKeys(), PortWith(kKeyBottom));
+    ASSERT_EQ(PortNow(), PortWith(kKeyBottom));
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(window.get(), &deactivate);
-    EXPECT_EQ(ScanKeys(), 0xFF);
+    EXPECT_EQ(PortNow(), 0xFF);
 }
 
 }  // namespace

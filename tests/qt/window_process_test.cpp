@@ -1,6 +1,7 @@
 // The program with its window, as a user or a CI job runs it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,8 +24,12 @@ struct GzsimRun {
     QTemporaryDir dir;
 
     void Start(const QByteArray& scenario) {
-        process.setProcessEnvironment(Offscreen());
-        process.start(Gzsim(), {QStringLiteral("--script"), QStringLiteral("-"), QStringLiteral("--data-dir"), dir.path()});
+        QProcessEnvironment env = Offscreen();
+        // The window's remembered settings go here, not to the user's; the
+        // window serves the stand link's socket in its runtime directory.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        process.setProcessEnvironment(env);
+        process.start(Gzsim(), {QStringLiteral("--script"), QStringLiteral("-"), QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--runtime-dir"), dir.path()});
         ASSERT_TRUE(process.waitForStarted(10000));
         process.write(scenario);
         process.closeWriteChannel();
@@ -45,6 +50,9 @@ TEST_P(WindowProgram, ExitStatusFollowsTheScenario) {
     ASSERT_TRUE(run.process.waitForFinished(60000));
     EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process.exitCode(), GetParam().status) << run.process.readAllStandardError().toStdString();
+    // A window that opened remembers its settings in the user's
+    // configuration directory.
+    EXPECT_EQ(QFile::exists(run.dir.filePath(QStringLiteral("gzsim/window.ini"))), GetParam().status != 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, WindowProgram,

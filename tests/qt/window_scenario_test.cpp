@@ -37,7 +37,7 @@ TEST_F(WindowTest, ScenarioDrivesTheControlsAndCloseClosesTheWindow) {
     EXPECT_EQ(window->Slider()->value(), 2000);
     EXPECT_EQ(host->SliderPosition(), 2000);
     EXPECT_EQ(window->CapacityList()->currentIndex(), 3);
-    EXPECT_EQ(ScanKeys(), 0xFE);  // the left key, held by the script
+    EXPECT_EQ(PortNow(), 0xFE);  // the left key, held by the script
     EXPECT_TRUE(window->IsClosed());
     EXPECT_FALSE(ReadFile(dir + "/Rezidudu.ini").empty());
 }

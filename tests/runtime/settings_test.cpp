@@ -223,6 +223,31 @@ TEST_F(SettingsTest, VanishedDataDirectoryIsReportedAndTheGaugeGoesOn) {
     EXPECT_NE(other.errors[0].find("Settingsdata.bin"), std::string::npos);
 }
 
+// A file that exists but cannot be read (here a link to itself: the error
+// is not "no such file" even for root) may hold the user's settings: it is
+// reported once and never replaced, and the gauge runs on the defaults.
+TEST_F(SettingsTest, UnreadableSettingsFileIsReportedOnceAndNeverReplaced) {
+    const std::string path = DataFile(kSettingsFileName);
+    std::filesystem::create_symlink(kSettingsFileName, path);
+    Run(50);  // power-on
+    PowerOn();  // a second power-on reports nothing new
+    EXPECT_EQ(g_runtime.settings.unit, 1004);
+    EXPECT_EQ(g_runtime.settings.format_version, kSettingsFormatVersion);
+    ASSERT_EQ(host->errors.size(), 1u);
+    EXPECT_NE(host->errors[0].find("Cannot read Settingsdata.bin"), std::string::npos);
+    g_runtime.settings.unit = 1003;
+    EXPECT_TRUE(SaveSettings());  // leaving the menu, power-off
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the unreadable file was replaced";
+}
+
+TEST_F(SettingsTest, UnreadableMemoryFileIsNotReplacedWithZeros) {
+    SetDefaults();
+    std::filesystem::create_symlink(kMemoryFileName, DataFile(kMemoryFileName));
+    LoadMemory();
+    EXPECT_TRUE(std::filesystem::is_symlink(DataFile(kMemoryFileName)));
+    EXPECT_NE(host->log.find("Cannot read Memorydata.bin"), std::string::npos);
+}
+
 TEST_F(SettingsTest, AtomicWriteLeavesNoTemporaryFiles) {
     SetDefaults();
     SaveSettings();

@@ -1,8 +1,11 @@
 // Writes the Settingsdata.bin a scenario starts from: the default record with
 // the fields named in a text file changed ("name value" a line, '#' starts a
-// comment; names as in the `state` JSON's settings object).
+// comment; names as in the `state` JSON's settings object). Lines
+// "reading FIRST SECOND KIND" fill the data memory from slot 0 on; with any
+// of them the Memorydata.bin is written too, and memory_count (unless the
+// file names it) is the number of readings.
 //
-//   gz_scenario_settings NAME.settings OUT/Settingsdata.bin
+//   gz_scenario_settings NAME.settings OUT/Settingsdata.bin [OUT/Memorydata.bin]
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +45,10 @@ constexpr Field kFields[] = {
     GZ_FIELD(xmit_tolerance, Type::U8), GZ_FIELD(test_mode, Type::I32), GZ_FIELD(metric_units, Type::U8),
     GZ_FIELD(sled_mass, Type::F32), GZ_FIELD(cof_enabled, Type::U8), GZ_FIELD(user_distance_mm, Type::U8),
     GZ_FIELD(dist_tolerance_high, Type::F32), GZ_FIELD(dist_tolerance_low, Type::F32),
+    GZ_FIELD(load_test_type, Type::I32), GZ_FIELD(target_load, Type::F32), GZ_FIELD(load_test_speed, Type::F32),
+    GZ_FIELD(dist_test_type, Type::I32), GZ_FIELD(target_distance, Type::F32), GZ_FIELD(dist_test_speed, Type::F32),
+    GZ_FIELD(break_test_type, Type::I32), GZ_FIELD(min_break, Type::F32), GZ_FIELD(break_drop_percent, Type::F32),
+    GZ_FIELD(break_test_speed, Type::F32), GZ_FIELD(test_option_1161, Type::U8), GZ_FIELD(test_option_1163, Type::U8),
 };
 
 bool Set(SettingsRecord& record, const Field& field, const std::string& value) {
@@ -75,11 +82,28 @@ bool Set(SettingsRecord& record, const Field& field, const std::string& value) {
     return end != nullptr && *end == 0 && end != value.c_str();
 }
 
+// "FIRST SECOND KIND" of a reading line into the next slot.
+bool AddReading(std::istringstream& words, int& readings) {
+    float first = 0.0f;
+    float second = 0.0f;
+    uint32_t kind = 0;
+    std::string rest;
+    if (readings >= kMemorySlots || !(words >> first >> second >> kind) || (words >> rest)) return false;
+    g_runtime.memory[readings++] = MemoryRecord{first, second, kind};
+    return true;
+}
+
+bool WriteFile(const char* path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: gz_scenario_settings NAME.settings OUT/Settingsdata.bin\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: gz_scenario_settings NAME.settings OUT/Settingsdata.bin [OUT/Memorydata.bin]\n";
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -90,6 +114,8 @@ int main(int argc, char** argv) {
     SetDefaults();
     std::string line;
     int number = 0;
+    int readings = 0;
+    bool countNamed = false;
     while (std::getline(in, line)) {
         ++number;
         line = line.substr(0, line.find('#'));
@@ -97,6 +123,14 @@ int main(int argc, char** argv) {
         std::string name;
         std::string value;
         if (!(words >> name)) continue;
+        if (name == "reading") {
+            if (argc != 4 || !AddReading(words, readings)) {
+                std::cerr << argv[1] << ":" << number << ": cannot store '" << line << "'\n";
+                return 2;
+            }
+            continue;
+        }
+        countNamed = countNamed || name == "memory_count";
         const Field* field = nullptr;
         for (const Field& f : kFields) {
             if (name == f.name) field = &f;
@@ -106,7 +140,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&g_runtime.settings), sizeof g_runtime.settings);
-    return out ? 0 : 1;
+    if (readings > 0 && !countNamed) g_runtime.settings.memory_count = readings;
+    if (!WriteFile(argv[2], &g_runtime.settings, sizeof g_runtime.settings)) return 1;
+    if (readings > 0 && !WriteFile(argv[3], g_runtime.memory, sizeof g_runtime.memory)) return 1;
+    return 0;
 }

@@ -3,8 +3,9 @@
 # tests/scenarios/ref is linked into the working directory. With the
 # environment variable GZ_UPDATE_REFS=1, `compare` rewrites the reference
 # instead of comparing (review the new images before committing them).
-# A file NAME.settings beside the scenario gives the settings it starts from
-# (see README.md); MAKE_SETTINGS is the program that writes them.
+# A file NAME.settings beside the scenario gives the settings (and stored
+# readings) it starts from (see README.md); MAKE_SETTINGS is the program that
+# writes them.
 get_filename_component(script_dir ${SCRIPT} DIRECTORY)
 get_filename_component(script_name ${SCRIPT} NAME_WE)
 file(REMOVE_RECURSE ${WORKDIR})
@@ -17,7 +18,8 @@ if(EXISTS ${settings})
   if(NOT MAKE_SETTINGS)
     message(FATAL_ERROR "${settings} needs -DMAKE_SETTINGS=<gz_scenario_settings>")
   endif()
-  execute_process(COMMAND ${MAKE_SETTINGS} ${settings} ${WORKDIR}/Settingsdata.bin RESULT_VARIABLE status)
+  execute_process(COMMAND ${MAKE_SETTINGS} ${settings} ${WORKDIR}/Settingsdata.bin ${WORKDIR}/Memorydata.bin
+                  RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "cannot write the settings of ${settings}")
   endif()
@@ -44,5 +46,32 @@ if(EXISTS ${expected_out})
   endif()
   if(NOT want STREQUAL got)
     message(FATAL_ERROR "data output of ${SCRIPT} differs from ${expected_out}:\n want ${want}\n got  ${got}")
+  endif()
+endif()
+# The log file carries every transmitted line as well.
+if(EXISTS ${WORKDIR}/data-out.txt)
+  file(STRINGS ${WORKDIR}/data-out.txt sent_lines)
+  file(READ ${WORKDIR}/log.txt log_text)
+  foreach(line IN LISTS sent_lines)
+    string(FIND "${log_text}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "transmitted line missing from the log file: ${line}")
+    endif()
+  endforeach()
+endif()
+# A file NAME.dump-memory beside the scenario holds what `gzsim --dump-memory`
+# must print for the data directory the scenario left behind.
+set(expected_dump ${script_dir}/${script_name}.dump-memory)
+if(EXISTS ${expected_dump})
+  execute_process(
+    COMMAND ${GZSIM} --dump-memory --data-dir ${WORKDIR}
+    OUTPUT_VARIABLE dump
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzsim --dump-memory failed with status ${status}")
+  endif()
+  file(READ ${expected_dump} want)
+  if(NOT want STREQUAL dump)
+    message(FATAL_ERROR "gzsim --dump-memory differs from ${expected_dump}:\n want:\n${want}\n got:\n${dump}")
   endif()
 endif()

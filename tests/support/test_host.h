@@ -51,7 +51,16 @@ public:
         throw ExitCalled{status};
     }
     void SignalEvent(const char* name) override { signalled.push_back(name); }
+    void FaceChanged(const platform::FaceRect* rects, int32_t count) override {
+        faceChanges.emplace_back(rects, rects + count);
+    }
+    // A fake stand: every command message as sent, with the tick clock then.
+    void SendStandCommand(const void* message, size_t size) override {
+        const auto* bytes = static_cast<const uint8_t*>(message);
+        standCommands.push_back({TickCountMs(), std::vector<uint8_t>(bytes, bytes + size)});
+    }
     platform::SaveResult WriteDataFile(const char* name, const void* data, size_t size) override {
+        writes.push_back(name);
         if (failWrites) return platform::SaveResult::WriteFailed;
         if (failOpens) return platform::SaveResult::CannotOpen;
         return HeadlessHost::WriteDataFile(name, data, size);
@@ -62,6 +71,14 @@ public:
     };
 
     std::vector<std::string> signalled;  // named events, in order
+    std::vector<std::string> writes;     // names of the data files written, in order
+    // Each report of drawn rectangles, in order.
+    std::vector<std::vector<platform::FaceRect>> faceChanges;
+    struct SentCommand {
+        uint32_t timeMs;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<SentCommand> standCommands;
     int exitStatus = -1;
     bool failWrites = false;
     bool failOpens = false;

@@ -1,11 +1,10 @@
 // gzlog: shows the simulator's log lines in a terminal.
-#include <signal.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "host/common/stop_signals.h"
 #include "host/log/log_names.h"
 #include "tools/gzlog/log_viewer.h"
 
@@ -16,34 +15,18 @@ const char kUsage[] =
     "Shows the log lines of the gauge simulators that share DIR, each with the\n"
     "time it arrived (HH:MM:SS.mmm), until interrupted.\n"
     "\n"
-    "  --runtime-dir DIR  where the simulator and the viewer meet\n"
-    "                     (default $GZ_RUNTIME_DIR, $XDG_RUNTIME_DIR or /tmp)\n"
+    "  --runtime-dir DIR  where the simulator and the viewer meet, a directory\n"
+    "                     only you can write to (default $GZ_RUNTIME_DIR,\n"
+    "                     $XDG_RUNTIME_DIR or /tmp/gzsim-<uid>)\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
     "Exit status: 0 ended by a signal; 1 cannot start or output failed; 2 usage error.\n";
 
-std::atomic<bool> g_stop{false};
-
-void RequestStop(int) { g_stop = true; }
-
-void InstallSignals() {
-    struct sigaction action{};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a wait interrupted by the signal ends early.
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    // A closed output pipe is noticed as a failed write, so the socket is
-    // still removed.
-    signal(SIGPIPE, SIG_IGN);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string runtimeDir = gzlog::DefaultRuntimeDir();
+    std::string runtimeDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -64,15 +47,19 @@ int main(int argc, char** argv) {
         }
     }
 
-    InstallSignals();
-    gzlogview::LogViewer viewer(stdout);
     std::string error;
+    if (runtimeDir.empty() && (runtimeDir = gzlog::DefaultRuntimeDir(&error)).empty()) {
+        std::fprintf(stderr, "gzlog: no runtime directory: %s\n", error.c_str());
+        return 1;
+    }
+    gzhost::InstallStopSignals();
+    gzlogview::LogViewer viewer(stdout);
     if (!viewer.Start(runtimeDir, error)) {
         std::fprintf(stderr, "gzlog: %s\n", error.c_str());
         return 1;
     }
     std::fprintf(stderr, "gzlog: showing the log of the simulators in %s (Ctrl+C ends)\n", runtimeDir.c_str());
-    viewer.Run(g_stop);
+    viewer.Run(gzhost::StopRequested());
     if (viewer.OutputFailed()) {
         std::fputs("gzlog: cannot write the output; ending\n", stderr);
         return 1;

@@ -1,10 +1,7 @@
 #include "tools/gzlog/log_viewer.h"
 
-#include <sys/stat.h>
 #include <time.h>
 
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "host/log/log_text.h"
@@ -41,29 +38,26 @@ std::string FormatLine(const std::string& line, long long epochMs) {
 }
 
 bool LogViewer::Start(const std::string& runtimeDir, std::string& error) {
-    struct stat st{};
-    if (stat(runtimeDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = "runtime directory '" + runtimeDir + "' does not exist";
+    const std::string dir = gzlog::SafeRuntimeDir(runtimeDir, error);
+    if (dir.empty()) return false;
+    names_ = gzlog::MakeLogObjectNames(dir);
+    if (!users_.Join(dir, gzlog::kViewerLockTimeoutMs, error)) {
+        if (error.empty()) error = "the shared objects of '" + dir + "' are being removed; try again";
         return false;
     }
-    names_ = gzlog::MakeLogObjectNames(runtimeDir);
-    if (buffer_.Map(names_.memory, gzlog::kBufferBytes) == nullptr) {
-        error = "cannot open the shared buffer " + names_.memory + ": " + std::strerror(errno);
+    if (!buffer_.Open(names_.memory, gzlog::kBufferBytes, error) || !lock_.Open(names_.lock, error) ||
+        !lineReady_.Open(names_.event, error)) {
         return false;
     }
-    if (!lock_.Lock(names_.lock, gzlog::kLockTimeoutMs)) {
-        error = "cannot obtain the buffer's lock " + names_.lock;
+    if (!lock_.Lock(gzlog::kViewerLockTimeoutMs)) {
+        error = "cannot obtain the buffer's lock '" + gzlog::SharedMemoryPath(names_.lock) + "'";
         return false;
     }
     lock_.Unlock();
-    // Opens the event; a signal already pending is covered by the first
-    // look at the buffer in Run.
-    lineReady_.Wait(names_.event, 0);
-    if (!lineReady_.IsOpen()) {
-        error = "cannot open the event " + names_.event + ": " + std::strerror(errno);
-        return false;
-    }
-    return socket_.Bind(runtimeDir, error) == gzlog::ViewerSocket::BindResult::Ok;
+    // A signal already pending is covered by the first look at the buffer
+    // in Run.
+    lineReady_.Wait(0);
+    return socket_.Bind(dir, error) == gzlog::ViewerSocket::BindResult::Ok;
 }
 
 void LogViewer::Run(const std::atomic<bool>& stop) {
@@ -80,7 +74,7 @@ void LogViewer::Run(const std::atomic<bool>& stop) {
     // Lines left in the buffer before this viewer started are shown first.
     TakeBuffer(stop);
     while (!finished()) {
-        if (lineReady_.Wait(names_.event, kPollMs)) TakeBuffer(stop);
+        if (lineReady_.Wait(kPollMs)) TakeBuffer(stop);
     }
     done = true;
     receiver.join();
@@ -94,10 +88,19 @@ void LogViewer::Run(const std::atomic<bool>& stop) {
 void LogViewer::TakeBuffer(const std::atomic<bool>& stop) {
     // A writer busy with a hand-over holds the lock; keep trying, the
     // receiver thread takes its lines meanwhile.
-    while (!lock_.Lock(names_.lock, kPollMs)) {
+    while (!lock_.Lock(kPollMs)) {
         if (stop.load()) return;
     }
-    std::vector<std::string> lines = gzlog::TakeCompleteLines(static_cast<char16_t*>(buffer_.View()));
+    // Lines are taken out of a copy: whatever a writer left in the object,
+    // or however it shortened it, nothing is read beyond that copy.
+    std::vector<std::string> lines;
+    if (buffer_.Read(units_.data())) {
+        lines = gzlog::TakeCompleteLines(units_.data(), units_.size());
+        if (!lines.empty()) {
+            const size_t rest = gzlog::BufferLength(units_.data(), units_.size());
+            buffer_.Write(0, units_.data(), (rest + 1) * sizeof(char16_t));
+        }
+    }
     // Any hand-over happened before the lines now taken were written, and
     // its datagrams are queued by now: print them first. The print lock is
     // taken before the buffer's lock is let go, so that the datagrams of a

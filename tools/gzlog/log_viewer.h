@@ -19,8 +19,9 @@ class LogViewer {
 public:
     explicit LogViewer(std::FILE* out) : out_(out) {}
 
-    // Opens (or creates) the shared objects, then binds the socket, so a
-    // writer that sees the viewer finds everything ready.
+    // Checks the runtime directory, opens (or creates) the shared objects,
+    // then binds the socket, so a writer that sees the viewer finds
+    // everything ready. Objects that are not this user's own are refused.
     bool Start(const std::string& runtimeDir, std::string& error);
     // Prints lines until stop is set or the output fails; removes the socket
     // at the end.
@@ -29,16 +30,18 @@ public:
 
 private:
     void TakeBuffer(const std::atomic<bool>& stop);
-    void ReceiveLoop(const std::atomic<bool>& stop);
     // Callers hold printMutex_.
     void Print(const std::vector<std::string>& lines);
 
     std::FILE* out_;
     gzlog::LogObjectNames names_;
+    // Left after the objects are closed: declared before them.
+    gzlog::ChannelUsers users_;
     gzlog::NamedMutex lock_;
     gzlog::SharedMemory buffer_;
     gzlog::NamedEvent lineReady_;
     gzlog::ViewerSocket socket_;
+    std::vector<char16_t> units_ = std::vector<char16_t>(gzlog::kBufferUnits);  // the buffer, as read
     std::mutex printMutex_;
     std::atomic<bool> outputFailed_{false};
 };

@@ -1,0 +1,47 @@
+// The face picture the display is drawn into, as the host hands it over.
+//
+// The host owns the picture (kFaceWidth x kFaceHeight pixels, 0xRRGGBB, row
+// after row, `stride` pixels from one row to the next); the drawing
+// primitives write the display's rows straight into it at (kDisplayLeft,
+// kDisplayTop) and gather the rectangles they drew over. FlushDisplay hands
+// those to the host in one call (platform::Host::FaceChanged), as a display
+// driver's flush does, so a window repaints only what changed.
+//
+// The surface belongs to the host's picture, not to the gauge: a firmware
+// reset leaves it attached.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "firmware/firmware.h"
+#include "platform/platform.h"
+
+// The host's calls (AttachDisplaySurface, DetachDisplaySurface, FlushDisplay,
+// DisplayPixelWrites) are in firmware.h; here is what the drawing primitives
+// use.
+
+// Face picture rectangles kept between flushes; more are merged into these.
+inline constexpr int32_t kMaxChangedRects = 8;
+
+struct DisplaySurface {
+    // The display's top left pixel inside the host's picture; null while no
+    // picture is attached.
+    uint32_t* LcdFramebuffer = nullptr;
+    int32_t stride = 0;
+    // Drawn over since the last flush, in display pixels (after the flip).
+    platform::FaceRect changed[kMaxChangedRects] = {};
+    int32_t changedCount = 0;
+    uint64_t pixelWrites = 0;
+};
+
+extern DisplaySurface g_display_surface;
+
+// Row y (0..239) of the display as shown; null without a surface.
+inline uint32_t* DisplayRow(int32_t y) {
+    DisplaySurface& s = g_display_surface;
+    return s.LcdFramebuffer == nullptr ? nullptr : s.LcdFramebuffer + static_cast<std::ptrdiff_t>(y) * s.stride;
+}
+// Records a rectangle of display pixels (after the flip, inside the display)
+// as written.
+void MarkDisplayDrawn(int32_t x, int32_t y, int32_t width, int32_t height);

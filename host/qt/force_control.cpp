@@ -1,0 +1,199 @@
+#include "host/qt/force_control.h"
+
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "firmware/firmware.h"
+#include "host/common/controls.h"
+#include "host/common/host_base.h"
+#include "host/common/scenario.h"
+
+namespace gzhost {
+
+namespace {
+
+constexpr int kSliderStep = 100;
+constexpr float kOverloadFactor = 1.1f;
+
+// Decimals that show a force at the given resolution.
+int DecimalsOf(float resolution) {
+    if (!(resolution > 0.0f)) return 2;
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(resolution) - 1e-6)), 0, 4);
+}
+
+QString Newtons(float v) { return QStringLiteral("%1 N").arg(static_cast<double>(v), 0, 'f', DecimalsOf(ResolutionNewtons())); }
+
+// Paints the marks' labels beside the slider, level with the marks.
+class ForceScale : public QWidget {
+public:
+    ForceScale(ForceSlider* slider, QWidget* parent) : QWidget(parent), slider_(slider) {
+        setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-OL 3088.9")) + 6);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const int h = fontMetrics().height();
+        int lastY = -h;
+        // From the top down, so labels that would overlap are left out.
+        std::vector<ForceMark> marks = slider_->Marks();
+        std::sort(marks.begin(), marks.end(), [](const ForceMark& a, const ForceMark& b) { return a.position > b.position; });
+        for (const ForceMark& m : marks) {
+            const int y = slider_->mapTo(parentWidget(), QPoint(0, slider_->PixelYOf(m.position))).y() - pos().y();
+            if (y - lastY < h) continue;
+            painter.drawText(QRect(0, y - h / 2, width() - 4, h), Qt::AlignRight | Qt::AlignVCenter, m.label);
+            lastY = y;
+        }
+    }
+
+private:
+    ForceSlider* slider_;
+};
+
+}  // namespace
+
+std::vector<ForceMark> CurrentForceMarks() {
+    const float capacity = CapacityNewtons();
+    // The threshold the firmware set at power-on; before that, the one it
+    // will set.
+    const float overloadEnter = TakeSnapshot().overloadEnter;
+    const float overload = overloadEnter > 0.0f ? overloadEnter : capacity * kOverloadFactor;
+    const QString cap = QString::number(static_cast<double>(capacity), 'g', 5);
+    const QString over = QString::number(static_cast<double>(overload), 'g', 5);
+    return {
+        {SliderPositionForForce(overload), QStringLiteral("OL ") + over},
+        {SliderPositionForForce(capacity), QStringLiteral("+") + cap},
+        {SliderPositionForForce(0.0f), QStringLiteral("0")},
+        {SliderPositionForForce(-capacity), QStringLiteral("-") + cap},
+        {SliderPositionForForce(-overload), QStringLiteral("OL -") + over},
+    };
+}
+
+ForceSlider::ForceSlider(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+    setTickPosition(QSlider::NoTicks);
+    setMinimumWidth(28);
+}
+
+int ForceSlider::PixelYOf(int position) const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const int span = groove.height() - handle.height();
+    const int offset = QStyle::sliderPositionFromValue(minimum(), maximum(), position, span, opt.upsideDown);
+    return groove.top() + offset + handle.height() / 2;
+}
+
+void ForceSlider::SetMarks(std::vector<ForceMark> marks) {
+    const auto same = [](const ForceMark& a, const ForceMark& b) { return a.position == b.position && a.label == b.label; };
+    if (std::equal(marks.begin(), marks.end(), marks_.begin(), marks_.end(), same)) return;
+    marks_ = std::move(marks);
+    update();
+    if (parentWidget() != nullptr) parentWidget()->update();
+}
+
+void ForceSlider::paintEvent(QPaintEvent* event) {
+    QSlider::paintEvent(event);
+    QPainter painter(this);
+    for (const ForceMark& m : marks_) {
+        const int y = PixelYOf(m.position);
+        const bool overload = m.label.startsWith(QStringLiteral("OL"));
+        painter.setPen(QPen(overload ? QColor(200, 30, 30) : palette().color(QPalette::WindowText), 1));
+        painter.drawLine(0, y, 5, y);
+        painter.drawLine(width() - 6, y, width() - 1, y);
+    }
+}
+
+ForceControl::ForceControl(QWidget* parent) : QWidget(parent) {
+    slider_ = new ForceSlider(this);
+    slider_->setAccessibleName(tr("Force"));
+    slider_->setRange(platform::kSliderMin, platform::kSliderMax);
+    slider_->setValue(kSliderStart);
+    slider_->setPageStep(kSliderPage);
+    slider_->setSingleStep(kSliderStep);
+    slider_->setToolTip(tr("Force on the load cell: drag, mouse wheel,\n"
+                           "\u2191/\u2193 step, PgUp/PgDn large step, Home zero force.\n"
+                           "Marks: zero, \u00b1 capacity, OL the overload threshold"));
+    scale_ = new ForceScale(slider_, this);
+
+    newtons_ = new QLabel(this);
+    newtons_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    newtons_->setToolTip(tr("Force the slider applies, in newtons"));
+    QFont bold = newtons_->font();
+    bold.setBold(true);
+    newtons_->setFont(bold);
+    // Wide enough for the largest force, so the column does not jump.
+    newtons_->setMinimumWidth(newtons_->fontMetrics().horizontalAdvance(QStringLiteral("-3088.88 N")) + 4);
+    unit_ = new QLabel(this);
+    unit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    unit_->setToolTip(tr("The same force in the gauge's unit"));
+
+    field_ = new QLineEdit(this);
+    field_->setPlaceholderText(tr("force in N"));
+    field_->setToolTip(tr("Type a force in newtons and press Enter: the slider moves to the nearest position"));
+    field_->setAccessibleName(tr("Force in newtons"));
+    auto* validator = new QDoubleValidator(-1e6, 1e6, 4, field_);
+    validator->setLocale(QLocale::c());
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    field_->setValidator(validator);
+    connect(field_, &QLineEdit::returnPressed, this, &ForceControl::TakeTypedForce);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(newtons_);
+    column->addWidget(unit_);
+    column->addWidget(field_);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(0);
+    row->addWidget(scale_);
+    row->addWidget(slider_);
+    column->addLayout(row, 1);
+    connect(slider_, &QSlider::valueChanged, this, [this] { Refresh(); });
+    Refresh();
+}
+
+void ForceControl::Refresh() {
+    const float newtons = SliderPositionNewtons(slider_->value());
+    const QString text = Newtons(newtons);
+    if (newtons_->text() != text) newtons_->setText(text);
+    const FirmwareSnapshot snapshot = TakeSnapshot();
+    const int column = snapshot.g_unit <= kUnitUser ? snapshot.g_unit : kUnitN;
+    const float resolution = UnitResolution();
+    const QString inUnit = QStringLiteral("%1 %2")
+                               .arg(static_cast<double>(ConvertFromNewtons(newtons, column)), 0, 'f', DecimalsOf(resolution))
+                               .arg(QString::fromStdString(Utf16ToUtf8(UnitName(column))));
+    if (unit_->text() != inUnit) unit_->setText(inUnit);
+    // In newtons the line would only repeat the one above.
+    unit_->setVisible(column != kUnitN);
+    // Finding a mark's position searches the whole slider: only when the
+    // capacity, the threshold or the slider's scale changed.
+    const std::array<float, 4> marksKey{CapacityNewtons(), snapshot.overloadEnter,
+                                        SliderPositionNewtons(platform::kSliderMax),
+                                        SliderPositionNewtons(platform::kSliderMin)};
+    if (marksKey != marksKey_) {
+        marksKey_ = marksKey;
+        slider_->SetMarks(CurrentForceMarks());
+    }
+}
+
+void ForceControl::SetForce(float newtons) { slider_->setValue(SliderPositionForForce(newtons)); }
+
+void ForceControl::TakeTypedForce() {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(field_->text().trimmed(), &ok);
+    if (!ok) return;
+    SetForce(static_cast<float>(value));
+}
+
+}  // namespace gzhost

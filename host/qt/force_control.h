@@ -1,0 +1,71 @@
+// The force on the load cell: a vertical slider with marks at zero, at plus
+// and minus the capacity and at the overload threshold, the force it applies
+// in newtons and in the gauge's unit, and a field to type a force.
+#pragma once
+
+#include <QSlider>
+
+#include <array>
+#include <vector>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace gzhost {
+
+// A mark on the slider's scale: a slider position and its label.
+struct ForceMark {
+    int position;
+    QString label;
+};
+
+// The marks for the current capacity row and overload threshold.
+std::vector<ForceMark> CurrentForceMarks();
+
+// The slider, telling where on its groove a position is drawn.
+class ForceSlider : public QSlider {
+    Q_OBJECT
+
+public:
+    explicit ForceSlider(QWidget* parent = nullptr);
+    // The y (widget pixels) of the handle's centre at position.
+    int PixelYOf(int position) const;
+    void SetMarks(std::vector<ForceMark> marks);
+    const std::vector<ForceMark>& Marks() const { return marks_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<ForceMark> marks_;
+};
+
+class ForceControl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ForceControl(QWidget* parent = nullptr);
+
+    ForceSlider* Slider() const { return slider_; }
+    QLabel* NewtonsLabel() const { return newtons_; }
+    QLabel* UnitLabel() const { return unit_; }
+    QLineEdit* Field() const { return field_; }
+    // Shows the force for the slider's position and the marks for the
+    // firmware's capacity and unit as they are now.
+    void Refresh();
+    // Moves the slider to the position nearest newtons.
+    void SetForce(float newtons);
+
+private:
+    void TakeTypedForce();
+
+    ForceSlider* slider_ = nullptr;
+    QWidget* scale_ = nullptr;
+    QLabel* newtons_ = nullptr;
+    QLabel* unit_ = nullptr;
+    QLineEdit* field_ = nullptr;
+    std::array<float, 4> marksKey_{};  // what the marks were found for
+};
+
+}  // namespace gzhost

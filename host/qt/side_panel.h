@@ -1,0 +1,54 @@
+// The side panel beside the gauge: the lines the gauge transmits as they
+// come, the log lines (what gzlog shows), and the gauge's state as the
+// `state` line prints it, in a table.
+#pragma once
+
+#include <QDockWidget>
+
+class QPlainTextEdit;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace gzhost {
+
+class Json;
+class WindowHost;
+
+class SidePanel : public QDockWidget {
+    Q_OBJECT
+
+public:
+    SidePanel(WindowHost& host, QWidget* parent = nullptr);
+
+    // After a tick: new transmitted lines and log text; the state table now
+    // and then, while it is on show.
+    void Update();
+    // Fills the state table now.
+    void ShowState();
+
+    QPlainTextEdit* DataView() const { return data_; }
+    QPlainTextEdit* LogView() const { return log_; }
+    QTreeWidget* StateView() const { return state_; }
+    QTabWidget* Tabs() const { return tabs_; }
+    // The state table's value at a dotted path ("force.net"), empty when
+    // there is none.
+    QString StateValue(const QString& path) const;
+
+private:
+    QWidget* TextPage(QPlainTextEdit* view, const QString& saveTitle, const QString& stem);
+    void SaveText(QPlainTextEdit* view, const QString& title, const QString& stem);
+    void Fill(QTreeWidgetItem* parent, const Json& value, const QString& path);
+
+    WindowHost& host_;
+    QTabWidget* tabs_ = nullptr;
+    QPlainTextEdit* data_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
+    QTreeWidget* state_ = nullptr;
+    QTreeWidgetItem* stateRoot_ = nullptr;
+    size_t linesShown_ = 0;
+    int ticksSinceState_ = 0;
+    QString pendingLog_;
+};
+
+}  // namespace gzhost

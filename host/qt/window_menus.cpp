@@ -1,0 +1,218 @@
+// The window's menus: every shortcut is also a menu item, so it can be
+// found without the manual.
+#include <QActionGroup>
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "host/qt/gauge_window.h"
+#include "host/qt/side_panel.h"
+#include "host/qt/sim_clock.h"
+#include "host/qt/window_host.h"
+
+namespace gzhost {
+
+namespace {
+
+constexpr double kSpeeds[] = {0.25, 0.5, 1.0, 2.0, 5.0, 10.0};
+
+QString SpeedName(double speed) { return QStringLiteral("%1\u00d7").arg(speed); }
+
+}  // namespace
+
+void GaugeWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Run scenario\u2026"), this, &GaugeWindow::OpenScenario);
+    open->setShortcut(QKeySequence::Open);
+    open->setToolTip(tr("Run a scenario file in the window (or drop one on it)"));
+    file->addSeparator();
+    recordAction_ = file->addAction(tr("&Record display (animated PNG)"));
+    recordAction_->setCheckable(true);
+    recordAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    connect(recordAction_, &QAction::triggered, this, &GaugeWindow::ToggleRecording);
+    QAction* saveDisplay = file->addAction(tr("&Save display as PNG\u2026"), this, [this] {
+        SavePngAs(tr("Save display"), QStringLiteral("gzsim-display"), &GaugeWindow::SaveDisplayPng);
+    });
+    saveDisplay->setShortcut(QKeySequence::Save);
+    QAction* saveFace = file->addAction(tr("Save &gauge picture as PNG\u2026"), this, [this] {
+        SavePngAs(tr("Save gauge picture"), QStringLiteral("gzsim-gauge"), &GaugeWindow::SaveFacePng);
+    });
+    saveFace->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Close"), this, &QWidget::close);
+    quit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q)});
+
+    QMenu* gauge = menuBar()->addMenu(tr("&Gauge"));
+    QAction* cycle = gauge->addAction(tr("&Power cycle"), this, &GaugeWindow::PowerCycle);
+    cycle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    cycle->setToolTip(tr("As taking the battery out and putting it back"));
+    gauge->addAction(tr("Open &data folder"), this, &GaugeWindow::OpenDataFolder);
+
+    QMenu* time = menuBar()->addMenu(tr("&Time"));
+    pauseAction_ = time->addAction(tr("&Pause"));
+    pauseAction_->setCheckable(true);
+    pauseAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    connect(pauseAction_, &QAction::toggled, this, [this](bool on) { SetPaused(on); });
+    QAction* step = time->addAction(tr("&Step 50 ms"), this, &GaugeWindow::Step);
+    step->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+    time->addSeparator();
+    QAction* slower = time->addAction(tr("S&lower"), this, [this] {
+        const double* it = std::find_if(std::rbegin(kSpeeds), std::rend(kSpeeds),
+                                        [this](double s) { return s < Speed() - 1e-9; }).base();
+        if (it != std::begin(kSpeeds)) SetSpeed(*(it - 1));
+    });
+    slower->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QAction* faster = time->addAction(tr("&Faster"), this, [this] {
+        const double* it = std::find_if(std::begin(kSpeeds), std::end(kSpeeds), [this](double s) { return s > Speed() + 1e-9; });
+        if (it != std::end(kSpeeds)) SetSpeed(*it);
+    });
+    faster->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    time->addSeparator();
+    speedGroup_ = new QActionGroup(this);
+    for (const double speed : kSpeeds) {
+        QAction* a = time->addAction(SpeedName(speed));
+        a->setCheckable(true);
+        a->setData(speed);
+        a->setChecked(speed == 1.0);
+        speedGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, speed] { SetSpeed(speed); });
+    }
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    zoomGroup_ = new QActionGroup(this);
+    const struct {
+        QString name;
+        Zoom zoom;
+        QKeySequence key;
+    } zooms[] = {
+        {tr("Zoom to &fit"), Zoom::Fit, QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {tr("Zoom &1\u00d7 (display pixel for pixel)"), Zoom::Actual, QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {tr("Zoom &2\u00d7"), Zoom::Double, QKeySequence(Qt::CTRL | Qt::Key_2)},
+    };
+    for (const auto& z : zooms) {
+        QAction* a = view->addAction(z.name);
+        a->setCheckable(true);
+        a->setData(static_cast<int>(z.zoom));
+        a->setShortcut(z.key);
+        a->setChecked(z.zoom == zoom_);
+        zoomGroup_->addAction(a);
+        const Zoom zoom = z.zoom;
+        connect(a, &QAction::triggered, this, [this, zoom] { SetZoom(zoom); });
+    }
+    view->addSeparator();
+    QAction* panel = panel_->toggleViewAction();
+    panel->setText(tr("&Side panel"));
+    panel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    view->addAction(panel);
+
+    QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
+    QAction* shortcuts = helpMenu->addAction(tr("&Keys and shortcuts"), this, &GaugeWindow::ShowShortcuts);
+    shortcuts->setShortcut(QKeySequence::HelpContents);
+    helpMenu->addAction(tr("&About gzsim"), this, [this] {
+        QMessageBox::about(this, tr("About gzsim"),
+                           tr("<b>gzsim</b> %1<p>A simulator of a handheld digital force gauge.</p>")
+                               .arg(QApplication::applicationVersion()));
+    });
+
+    // The time controls at hand.
+    QToolBar* bar = addToolBar(tr("Time"));
+    bar->setObjectName(QStringLiteral("timeBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->addAction(pauseAction_);
+    bar->addAction(step);
+    bar->addAction(slower);
+    bar->addAction(faster);
+    bar->addSeparator();
+    bar->addAction(recordAction_);
+    for (QAction* a : bar->actions()) {
+        if (!a->shortcut().isEmpty()) a->setToolTip(a->text().remove('&') + " (" + a->shortcut().toString(QKeySequence::NativeText) + ")");
+    }
+}
+
+QString GaugeWindow::AskPngPath(const QString& title, const QString& stem) {
+    if (lastSaveDir_.isEmpty()) {
+        lastSaveDir_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        // Without a pictures folder: the data directory, never the folder
+        // the program happened to be started in.
+        if (lastSaveDir_.isEmpty() || !QDir(lastSaveDir_).exists()) {
+            lastSaveDir_ = QDir(QString::fromStdString(host_.Options().dataDir)).absolutePath();
+        }
+    }
+    const QString name = stem + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-hhmmss")) + ".png";
+    QString path = QFileDialog::getSaveFileName(this, title, QDir(lastSaveDir_).filePath(name),
+                                                tr("PNG images (*.png)"));
+    if (path.isEmpty()) return path;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
+    lastSaveDir_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void GaugeWindow::SavePngAs(const QString& title, const QString& stem, bool (GaugeWindow::*save)(const QString&)) {
+    const QString path = AskPngPath(title, stem);
+    if (path.isEmpty()) return;
+    if ((this->*save)(path)) {
+        statusBar()->showMessage(tr("Saved to %1").arg(path), 5000);
+    } else {
+        QMessageBox::warning(this, title, tr("Cannot write %1.").arg(path));
+    }
+}
+
+void GaugeWindow::ToggleRecording(bool on) {
+    if (!on) {
+        StopRecording();
+        return;
+    }
+    const QString path = AskPngPath(tr("Record display"), QStringLiteral("gzsim-recording"));
+    if (path.isEmpty() || !StartRecording(path)) recordAction_->setChecked(false);
+}
+
+void GaugeWindow::OpenScenario() {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Run scenario"), QString(),
+                                                      tr("Scenarios (*.gz *.txt);;All files (*)"));
+    if (!path.isEmpty()) RunScenarioFile(path);
+}
+
+void GaugeWindow::OpenDataFolder() {
+    const QString dir = QDir(QString::fromStdString(host_.Options().dataDir)).absolutePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(dir))) {
+        QMessageBox::information(this, tr("Data folder"), tr("The gauge's files are in %1").arg(dir));
+    }
+}
+
+void GaugeWindow::ShowShortcuts() {
+    QMessageBox::information(
+        this, tr("Keys and shortcuts"),
+        tr("<table>"
+           "<tr><td><b>A</b> or <b>\u2190</b></td><td>left key</td></tr>"
+           "<tr><td><b>S</b> or <b>Enter</b></td><td>middle key (hold 3 s to switch off)</td></tr>"
+           "<tr><td><b>D</b> or <b>\u2192</b></td><td>right key</td></tr>"
+           "<tr><td><b>Space</b></td><td>bottom key</td></tr>"
+           "<tr><td><b>\u2191</b> / <b>\u2193</b></td><td>force one step up / down</td></tr>"
+           "<tr><td><b>PgUp</b> / <b>PgDn</b></td><td>force a large step up / down</td></tr>"
+           "<tr><td><b>Home</b></td><td>zero force</td></tr>"
+           "<tr><td><b>Ctrl+Space</b></td><td>pause / resume the gauge's clock</td></tr>"
+           "<tr><td><b>Ctrl+.</b></td><td>one 50 ms step (pauses)</td></tr>"
+           "<tr><td><b>Ctrl+-</b> / <b>Ctrl+=</b></td><td>slower / faster (0.25\u00d7 to 10\u00d7)</td></tr>"
+           "<tr><td><b>Ctrl+R</b></td><td>power cycle</td></tr>"
+           "<tr><td><b>Ctrl+O</b></td><td>run a scenario</td></tr>"
+           "<tr><td><b>Ctrl+Shift+R</b></td><td>record the display to an animated PNG (again: stop)</td></tr>"
+           "<tr><td><b>Ctrl+S</b></td><td>save the display as PNG</td></tr>"
+           "<tr><td><b>Ctrl+Shift+S</b></td><td>save the whole gauge picture as PNG</td></tr>"
+           "<tr><td><b>Ctrl+0</b> / <b>Ctrl+1</b> / <b>Ctrl+2</b></td><td>zoom to fit / 1\u00d7 / 2\u00d7</td></tr>"
+           "<tr><td><b>Ctrl+D</b></td><td>side panel</td></tr>"
+           "<tr><td><b>Esc</b> or <b>Ctrl+Q</b></td><td>close the simulator</td></tr>"
+           "</table><p>A gauge key stays pressed while its keyboard key is held; a key the gauge "
+           "reads as held is drawn pressed.</p>"));
+}
+
+}  // namespace gzhost

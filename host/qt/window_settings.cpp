@@ -1,0 +1,70 @@
+// What the window remembers for the user between runs (not the gauge's
+// host configuration file): geometry, panel layout, lists, force and zoom.
+#include <QComboBox>
+#include <QSettings>
+#include <QSlider>
+
+#include "host/common/controls.h"
+#include "host/qt/gauge_window.h"
+#include "host/qt/force_control.h"
+#include "host/qt/window_host.h"
+
+namespace gzhost {
+
+namespace {
+
+constexpr int kSettingsVersion = 1;
+
+}  // namespace
+
+void GaugeWindow::RestoreSettings() {
+    if (settingsPath_.isEmpty()) return;
+    QSettings s(settingsPath_, QSettings::IniFormat);
+    if (s.value(QStringLiteral("version")).toInt() != kSettingsVersion) return;
+    const QByteArray geometry = s.value(QStringLiteral("window/geometry")).toByteArray();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    const QByteArray state = s.value(QStringLiteral("window/state")).toByteArray();
+    if (!state.isEmpty()) restoreState(state, kSettingsVersion);
+    const int zoom = s.value(QStringLiteral("window/zoom"), 0).toInt();
+    if (zoom >= 0 && zoom <= 2) SetZoom(static_cast<Zoom>(zoom));
+    bool ok = false;
+    const int position = s.value(QStringLiteral("gauge/force")).toInt(&ok);
+    if (ok && position >= platform::kSliderMin && position <= platform::kSliderMax) SetSliderPosition(position);
+    // The lists act on the firmware, whose power-on sets them back: they are
+    // chosen again once the gauge has started, as the user would.
+    rememberedCapacity_ = s.value(QStringLiteral("gauge/capacity"), -1).toInt();
+    rememberedModel_ = s.value(QStringLiteral("gauge/model"), -1).toInt();
+    choicesPending_ = rememberedCapacity_ >= 0 || rememberedModel_ >= 0;
+    if (rememberedCapacity_ >= 0 && rememberedCapacity_ < capacityList_->count()) {
+        ChooseCapacity(rememberedCapacity_);
+    }
+    if (rememberedModel_ >= 0 && rememberedModel_ < modelList_->count()) modelList_->setCurrentIndex(rememberedModel_);
+}
+
+bool GaugeWindow::HasRememberedGeometry() const {
+    if (settingsPath_.isEmpty()) return false;
+    QSettings s(settingsPath_, QSettings::IniFormat);
+    return s.value(QStringLiteral("version")).toInt() == kSettingsVersion &&
+           !s.value(QStringLiteral("window/geometry")).toByteArray().isEmpty();
+}
+
+void GaugeWindow::ApplyRememberedChoices() {
+    choicesPending_ = false;
+    if (rememberedCapacity_ >= 0) ChooseCapacity(rememberedCapacity_);
+    if (rememberedModel_ >= 0) ChooseModel(rememberedModel_);
+}
+
+void GaugeWindow::SaveSettings() {
+    if (settingsPath_.isEmpty()) return;
+    QSettings s(settingsPath_, QSettings::IniFormat);
+    s.setValue(QStringLiteral("version"), kSettingsVersion);
+    s.setValue(QStringLiteral("window/geometry"), saveGeometry());
+    s.setValue(QStringLiteral("window/state"), saveState(kSettingsVersion));
+    s.setValue(QStringLiteral("window/zoom"), static_cast<int>(zoom_));
+    s.setValue(QStringLiteral("gauge/force"), Slider()->value());
+    s.setValue(QStringLiteral("gauge/capacity"), capacityList_->currentIndex());
+    s.setValue(QStringLiteral("gauge/model"), modelList_->currentIndex());
+    s.sync();
+}
+
+}  // namespace gzhost

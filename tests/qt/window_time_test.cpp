@@ -1,0 +1,136 @@
+// The window's clock: paused, stepped, slower and faster; scenarios wait on
+// it; the firmware's hold waits on it while the window keeps running.
+#include <QTest>
+#include <QTimer>
+
+#include <QElapsedTimer>
+
+#include <sstream>
+#include <thread>
+
+#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
+#include "host/qt/sim_clock.h"
+#include "host/qt/window_scenario.h"
+#include "window_fixture.h"
+
+namespace gztest {
+namespace {
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST(SimClock, FollowsTheWallClockAtItsSpeedAndStandsStillWhenPaused) {
+    gzhost::SimClock clock;
+    clock.SetSpeed(4.0);
+    const uint32_t start = clock.NowMs();
+    Sleep(100);
+    const uint32_t fast = clock.NowMs() - start;
+    EXPECT_GE(fast, 400u);
+    EXPECT_LT(fast, 4 * 400u);  // even on a busy machine
+    clock.SetPaused(true);
+    const uint32_t stopped = clock.NowMs();
+    Sleep(50);
+    EXPECT_EQ(clock.NowMs(), stopped);
+    EXPECT_EQ(clock.WallMsFor(100), -1);
+    clock.Advance(50);
+    EXPECT_EQ(clock.NowMs(), stopped + 50);
+    clock.SetPaused(false);
+    clock.SetSpeed(0.25);
+    EXPECT_EQ(clock.WallMsFor(50), 200);
+}
+
+TEST(SimClock, SpeedStaysWithinItsRange) {
+    gzhost::SimClock clock;
+    clock.SetSpeed(100.0);
+    EXPECT_EQ(clock.Speed(), gzhost::SimClock::kMaxSpeed);
+    clock.SetSpeed(0.0);
+    EXPECT_EQ(clock.Speed(), gzhost::SimClock::kMinSpeed);
+}
+
+// A window whose host runs on the real (time-controlled) clock.
+class RealClockWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window.reset();
+        realHost = std::make_unique<gzhost::WindowHost>(host->Options());
+        platform::SetHost(realHost.get());
+        ResetFirmware();
+        window = std::make_unique<gzhost::GaugeWindow>(*realHost);
+        window->SetTicking(false);
+    }
+    void TearDown() override {
+        window.reset();
+        platform::SetHost(host.get());
+        realHost.reset();
+        WindowTest::TearDown();
+    }
+    std::unique_ptr<gzhost::WindowHost> realHost;
+};
+
+TEST_F(RealClockWindowTest, AStepWhilePausedRunsOneTickFiftyMillisecondsOn) {
+    window->SetPaused(true);
+    EXPECT_TRUE(window->Paused());
+    const uint32_t before = realHost->TickCountMs();
+    // The first tick powers on; its splash hold waits on the paused clock
+    // until the clock moves on, so let time pass for it by stepping.
+    QTimer stepper;
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        if (window->Holding()) window->Step();
+    });
+    stepper.start(1);
+    window->Step();
+    stepper.stop();
+    EXPECT_FALSE(window->Holding());
+    EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
+    // 50 ms for the step, then the splash's 3 s in steps of 50.
+    EXPECT_EQ(realHost->TickCountMs() - before, 50u + 3000u);
+    const uint32_t afterPowerOn = realHost->TickCountMs();
+    QTest::qWait(120);
+    EXPECT_EQ(realHost->TickCountMs(), afterPowerOn);  // paused: nothing moves
+    window->Step();
+    EXPECT_EQ(realHost->TickCountMs(), afterPowerOn + 50);
+}
+
+TEST_F(RealClockWindowTest, ClosingDuringTheSplashEndsTheHoldAtOnce) {
+    QTimer::singleShot(100, window.get(), [this] {
+        EXPECT_TRUE(window->Holding());
+        window->close();
+    });
+    QElapsedTimer wall;
+    wall.start();
+    const uint32_t before = realHost->TickCountMs();
+    window->RunTimerTick();  // power-on and its three-second splash
+    EXPECT_LT(wall.elapsed(), 2000);
+    EXPECT_FALSE(window->Holding());
+    EXPECT_GE(realHost->TickCountMs() - before, 3000u);
+}
+
+TEST_F(RealClockWindowTest, ScenarioWaitsPassOnTheWindowsClock) {
+    window->SetSpeed(10.0);
+    QElapsedTimer wall;
+    wall.start();
+    const uint32_t before = realHost->TickCountMs();
+    std::istringstream in("wait 2000\n");
+    const auto parsed = gzhost::ParseScenario(in, "t.gz");
+    const auto result = gzhost::RunWindowScenario(*window, *realHost, parsed.commands, "t.gz");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_GE(realHost->TickCountMs() - before, 2000u);
+    EXPECT_LT(wall.elapsed(), 1500);  // 2 s at ten times the speed
+}
+
+TEST_F(RealClockWindowTest, TheTimerFollowsTheSpeed) {
+    window->SetTicking(true);
+    window->SetSpeed(2.0);
+    QTest::qWait(300);  // the first tick's splash hold passes at 2x too
+    window->SetPaused(true);
+    const uint32_t paused = realHost->TickCountMs();
+    QTest::qWait(100);
+    EXPECT_EQ(realHost->TickCountMs(), paused);
+    window->SetPaused(false);
+    QTest::qWait(100);
+    EXPECT_GT(realHost->TickCountMs(), paused + 100);
+}
+
+}  // namespace
+}  // namespace gztest

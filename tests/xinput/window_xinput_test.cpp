@@ -1,4 +1,6 @@
 // Real clicks and key strokes on the window, as a user makes them.
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <vector>
@@ -112,6 +114,63 @@ TEST_F(XInputTest, AHeldKeyIsDrawnPressed) {
         }
         EXPECT_GT(changed, before.width() * before.height() / 2);
         EXPECT_LT(sumPressed, sumBefore);
+    }
+}
+
+// A click lands on the key drawn under the pointer. The key's place on the
+// screen is found from the screen's own pixels (the key drawn sunk while
+// its keyboard shortcut is held), not from the view's coordinate mapping,
+// so a mapping that is wrong the same way in both directions still shows.
+TEST_F(XInputTest, ClicksLandOnTheKeysAsDrawn) {
+    WaitForMainScreen();
+    g_runtime.ScreenTable[kScreenMain].key = RecordCode;
+    struct Case {
+        int key;
+        const char* shortcut;
+        uint8_t pressed;
+        int outsideDy;  // towards a point beside the key that is no key
+    };
+    const Case cases[] = {{kKeyLeft, "a", LeftPressed, -1},
+                          {kKeyMiddle, "s", MiddlePressed, -1},
+                          {kKeyRight, "d", RightPressed, -1},
+                          {kKeyBottom, "space", BottomPressed, 1}};
+    gzhost::FaceView* view = window->View();
+    // Where to look: the view below the gauge's display.
+    const QPoint displayBottom = view->mapToGlobal(view->ClientToWidget(
+        {platform::kPictureClientX, platform::kDisplayTop + platform::kDisplayHeight + platform::kPictureClientY}));
+    const QRect search(view->mapToGlobal(QPoint(0, 0)).x(), displayBottom.y() + 2, view->width(),
+                       view->mapToGlobal(QPoint(0, view->height())).y() - displayBottom.y() - 2);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const auto grab = [&] {
+        return screen->grabWindow(0, search.x(), search.y(), search.width(), search.height()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortcut);
+        const QImage up = grab();
+        Xdotool({QStringLiteral("keydown"), QString::fromLatin1(c.shortcut)});
+        RunFor(300);
+        const QImage down = grab();
+        Xdotool({QStringLiteral("keyup"), QString::fromLatin1(c.shortcut)});
+        AllInputRead();
+        ASSERT_EQ(up.size(), down.size());
+        QRect drawn;
+        for (int y = 0; y < up.height(); ++y) {
+            for (int x = 0; x < up.width(); ++x) {
+                if (up.pixel(x, y) != down.pixel(x, y)) drawn |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(drawn.isEmpty()) << "holding the shortcut changed no pixel below the display";
+        drawn.translate(search.topLeft());
+        const QPoint centre = drawn.center();
+        const QPoint beside(centre.x(), c.outsideDy < 0 ? drawn.top() - 8 : drawn.bottom() + 8);
+        for (const QPoint& at : {centre, beside}) {
+            g_codes.clear();
+            Xdotool(Click({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, 10));
+            AllInputRead();
+            EXPECT_EQ(Count(c.pressed), at == centre ? 1u : 0u) << "click at " << at.x() << "," << at.y();
+            if (at != centre) EXPECT_TRUE(g_codes.empty());
+        }
     }
 }
 

@@ -72,6 +72,9 @@ struct RuntimeState {
     // Set when "Settingsdata.bin" exists but could not be read: it is never
     // replaced in this run.
     bool settings_file_kept = false;
+    // The same for "Memorydata.bin": the readings stay in memory for this
+    // run and the file keeps whatever it holds.
+    bool memory_file_kept = false;
 
     // Device services (device_services.cpp). The simulated gauge always
     // runs on external power; tests may switch it off to exercise auto-off.

@@ -150,7 +150,17 @@ void LoadMemory() {
         got = platform::host().ReadDataFile(kMemoryFileName, g_runtime.memory, sizeof g_runtime.memory);
     }
     if (got == platform::kFileUnreadable) {
-        LogPrintf("Cannot read %s\n", kMemoryFileName);
+        // Stored readings may be in it: a later store must not write the
+        // whole image over them, so the file is not written this run.
+        if (!g_runtime.memory_file_kept) {
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "Cannot read %s: readings are kept for this run only; the file is left as it is\n",
+                          kMemoryFileName);
+            LogText(line);
+            platform::host().ErrorLine(line);
+        }
+        g_runtime.memory_file_kept = true;
         return;
     }
     if (got < 0) {
@@ -164,7 +174,10 @@ void LoadMemory() {
     }
 }
 
-bool SaveMemory() { return SaveFile(kMemoryFileName, g_runtime.memory, sizeof g_runtime.memory); }
+bool SaveMemory() {
+    if (g_runtime.memory_file_kept) return true;
+    return SaveFile(kMemoryFileName, g_runtime.memory, sizeof g_runtime.memory);
+}
 
 int MemorySlotCount() { return g_runtime.model == 0 ? kMemorySlotsGZA : kMemorySlotsGZB; }
 

@@ -240,12 +240,19 @@ TEST_F(SettingsTest, UnreadableSettingsFileIsReportedOnceAndNeverReplaced) {
     EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the unreadable file was replaced";
 }
 
-TEST_F(SettingsTest, UnreadableMemoryFileIsNotReplacedWithZeros) {
+// The same for the readings: neither the load nor a later store (which
+// writes the whole image) replaces the file; the reading is kept in memory
+// for this run and the trouble is said once.
+TEST_F(SettingsTest, UnreadableMemoryFileIsNeverReplaced) {
     SetDefaults();
     std::filesystem::create_symlink(kMemoryFileName, DataFile(kMemoryFileName));
     LoadMemory();
     EXPECT_TRUE(std::filesystem::is_symlink(DataFile(kMemoryFileName)));
     EXPECT_NE(host->log.find("Cannot read Memorydata.bin"), std::string::npos);
+    PutMemoryRecord(12.5f, 0.0f, 1, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(DataFile(kMemoryFileName))) << "a store replaced the unreadable file";
+    EXPECT_EQ(GetMemoryRecord(0).firstValue, 12.5f);
+    EXPECT_EQ(host->errors.size(), 1u);
 }
 
 TEST_F(SettingsTest, AtomicWriteLeavesNoTemporaryFiles) {

@@ -1,6 +1,7 @@
 #include "firmware/display/display_surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 DisplaySurface g_display_surface;
 
@@ -41,10 +42,9 @@ void DetachDisplaySurface(const uint32_t* face) {
     if (s.LcdFramebuffer - origin == face) AttachDisplaySurface(nullptr, 0);
 }
 
-void MarkDisplayDrawn(int32_t x, int32_t y, int32_t width, int32_t height) {
+void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
     DisplaySurface& s = g_display_surface;
     const FaceRect drawn{x, y, width, height};
-    s.pixelWrites += static_cast<uint64_t>(Area(drawn));
     // Into the rectangle that grows least; a new slot only when every
     // merge would waste much.
     int32_t best = -1;
@@ -61,6 +61,29 @@ void MarkDisplayDrawn(int32_t x, int32_t y, int32_t width, int32_t height) {
     } else {
         s.changed[s.changedCount++] = drawn;
     }
+}
+
+void DisplayRowWriter::Put(int32_t y, const uint32_t* pixels) {
+    uint32_t* out = DisplayRow(y) + x_;
+    const size_t bytes = static_cast<size_t>(width_) * sizeof(uint32_t);
+    ++rows_;
+    // Whole rows through memcmp and memcpy, which the C library does many
+    // pixels an instruction.
+    if (std::memcmp(out, pixels, bytes) == 0) return;
+    std::memcpy(out, pixels, bytes);
+    if (lastChanged_ < 0) {
+        firstChanged_ = lastChanged_ = y;
+    } else {
+        firstChanged_ = std::min(firstChanged_, y);
+        lastChanged_ = std::max(lastChanged_, y);
+    }
+}
+
+void DisplayRowWriter::Finish() {
+    g_display_surface.pixelWrites += static_cast<uint64_t>(rows_) * static_cast<uint64_t>(width_);
+    if (lastChanged_ >= 0) MarkDisplayChanged(x_, firstChanged_, width_, lastChanged_ - firstChanged_ + 1);
+    rows_ = 0;
+    lastChanged_ = -1;
 }
 
 void FlushDisplay() {

@@ -29,9 +29,10 @@ struct DisplaySurface {
     // picture is attached.
     uint32_t* LcdFramebuffer = nullptr;
     int32_t stride = 0;
-    // Drawn over since the last flush, in display pixels (after the flip).
+    // Changed since the last flush, in display pixels (after the flip).
     platform::FaceRect changed[kMaxChangedRects] = {};
     int32_t changedCount = 0;
+    // Pixels the primitives drew on the display, changed or not.
     uint64_t pixelWrites = 0;
 };
 
@@ -43,5 +44,26 @@ inline uint32_t* DisplayRow(int32_t y) {
     return s.LcdFramebuffer == nullptr ? nullptr : s.LcdFramebuffer + static_cast<std::ptrdiff_t>(y) * s.stride;
 }
 // Records a rectangle of display pixels (after the flip, inside the display)
-// as written.
-void MarkDisplayDrawn(int32_t x, int32_t y, int32_t width, int32_t height);
+// as changed, for the next flush.
+void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Puts one drawing (a fill, a glyph) on the display row by row, `width`
+// pixels from column x (after the flip, inside the display). A row that
+// already shows those pixels is left alone and not reported: the screens
+// repaint some parts every tick (the load bar, the battery) although they
+// rarely change, and the flush, the window's repaint and the memory traffic
+// should cost nothing then. Finish() reports the rows that changed.
+class DisplayRowWriter {
+public:
+    DisplayRowWriter(int32_t x, int32_t width) : x_(x), width_(width) {}
+    // Row y (0..239) of the display gets `pixels` (width of them).
+    void Put(int32_t y, const uint32_t* pixels);
+    void Finish();
+
+private:
+    int32_t x_;
+    int32_t width_;
+    int32_t rows_ = 0;
+    int32_t firstChanged_ = 0;
+    int32_t lastChanged_ = -1;
+};

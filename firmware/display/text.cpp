@@ -86,20 +86,27 @@ GlyphView FindGlyph(char16_t code, uint8_t fontId) {
     using namespace menufile;
     const FontEntry* font = FindFont(fontId);
     if (font == nullptr) return {};
+    int32_t count = 0;
+    const FontEntry* fonts = MenuTextFonts(&count);
     // The loader checked every index entry and every record of the font.
     const uint8_t* index = MenuTextBytes() + MenuTextFontSection() + font->indexPosition;
-    for (uint32_t j = 0; j < font->glyphCount; ++j) {
-        const uint8_t* entry = index + j * kGlyphIndexEntrySize;
-        if (ReadU16(entry) != code) continue;
-        const uint8_t* record = index + ReadU32(entry + 2);
-        GlyphView glyph;
-        glyph.width = ReadU16(record + 2);
-        glyph.height = font->height;
-        glyph.stride = static_cast<int32_t>(GlyphStride(static_cast<uint32_t>(glyph.width)));
-        glyph.pixels = record + kGlyphRecordHead;
-        return glyph;
+    const uint8_t* entry = nullptr;
+    if (code < kTabledGlyphCodes) {
+        const uint16_t number = (*MenuTextGlyphCodes(static_cast<int32_t>(font - fonts)))[code];
+        if (number != 0) entry = index + (number - 1u) * kGlyphIndexEntrySize;
+    } else {
+        for (uint32_t j = 0; j < font->glyphCount && entry == nullptr; ++j) {
+            if (ReadU16(index + j * kGlyphIndexEntrySize) == code) entry = index + j * kGlyphIndexEntrySize;
+        }
     }
-    return {};
+    if (entry == nullptr) return {};
+    const uint8_t* record = index + ReadU32(entry + 2);
+    GlyphView glyph;
+    glyph.width = ReadU16(record + 2);
+    glyph.height = font->height;
+    glyph.stride = static_cast<int32_t>(GlyphStride(static_cast<uint32_t>(glyph.width)));
+    glyph.pixels = record + kGlyphRecordHead;
+    return glyph;
 }
 
 int32_t DrawGlyph(char16_t code, int16_t x, int16_t y, uint8_t fontId, uint8_t palette) {

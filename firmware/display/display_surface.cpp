@@ -1,7 +1,6 @@
 #include "firmware/display/display_surface.h"
 
 #include <algorithm>
-#include <cstring>
 
 DisplaySurface g_display_surface;
 
@@ -60,22 +59,6 @@ void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
         s.changed[best] = Union(s.changed[best], drawn);
     } else {
         s.changed[s.changedCount++] = drawn;
-    }
-}
-
-void DisplayRowWriter::Put(int32_t y, const uint32_t* pixels) {
-    uint32_t* out = DisplayRow(y) + x_;
-    const size_t bytes = static_cast<size_t>(width_) * sizeof(uint32_t);
-    ++rows_;
-    // Whole rows through memcmp and memcpy, which the C library does many
-    // pixels an instruction.
-    if (std::memcmp(out, pixels, bytes) == 0) return;
-    std::memcpy(out, pixels, bytes);
-    if (lastChanged_ < 0) {
-        firstChanged_ = lastChanged_ = y;
-    } else {
-        firstChanged_ = std::min(firstChanged_, y);
-        lastChanged_ = std::max(lastChanged_, y);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "firmware/firmware.h"
 #include "platform/platform.h"
@@ -56,11 +57,33 @@ void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height);
 class DisplayRowWriter {
 public:
     DisplayRowWriter(int32_t x, int32_t width) : x_(x), width_(width) {}
-    // Row y (0..239) of the display gets `pixels` (width of them).
-    void Put(int32_t y, const uint32_t* pixels);
+    // Row y (0..239) of the display gets `pixels` (width of them), through
+    // memcmp and memcpy, which the C library does many pixels an instruction.
+    void Put(int32_t y, const uint32_t* pixels) {
+        uint32_t* out = DisplayRow(y) + x_;
+        const size_t bytes = static_cast<size_t>(width_) * sizeof(uint32_t);
+        ++rows_;
+        if (std::memcmp(out, pixels, bytes) == 0) return;
+        std::memcpy(out, pixels, bytes);
+        Changed(y);
+    }
+    // Row y was drawn by the caller, who found it `changed` or not.
+    void Drawn(int32_t y, bool changed) {
+        ++rows_;
+        if (changed) Changed(y);
+    }
     void Finish();
 
 private:
+    void Changed(int32_t y) {
+        if (lastChanged_ < 0) {
+            firstChanged_ = lastChanged_ = y;
+        } else {
+            firstChanged_ = y < firstChanged_ ? y : firstChanged_;
+            lastChanged_ = y > lastChanged_ ? y : lastChanged_;
+        }
+    }
+
     int32_t x_;
     int32_t width_;
     int32_t rows_ = 0;

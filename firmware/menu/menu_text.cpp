@@ -238,9 +238,13 @@ const FontEntry* MenuTextFonts(int32_t* count) {
     return g_menu.text.imageLoaded ? g_menu.text.fonts : nullptr;
 }
 
-const GlyphCodeTable* MenuTextGlyphCodes(int32_t fontIndex) {
-    if (!g_menu.text.imageLoaded || fontIndex < 0 || fontIndex >= g_menu.text.fontCount) return nullptr;
-    return &g_menu.text.glyphCodes[fontIndex];
+FontGlyphs MenuTextFontGlyphs(uint8_t fontId) {
+    const MenuTextState& t = g_menu.text;
+    if (!t.imageLoaded || t.fontCount == 0) return {};
+    int32_t i = 0;
+    while (i < t.fontCount && t.fonts[i].fontId != fontId) ++i;
+    if (i == t.fontCount) i = 0;
+    return {&t.fonts[i], ImageBytes() + t.fontSection + t.fonts[i].indexPosition, &t.glyphCodes[i]};
 }
 
 const uint8_t* MenuTextBytes() { return g_menu.text.imageLoaded ? ImageBytes() : nullptr; }

@@ -93,10 +93,16 @@ const char16_t* GetTagText(uint32_t tag);
 const FontEntry* MenuTextFonts(int32_t* count);
 // The loaded file's bytes and size (null, 0 when none), and the position of
 // its font section.
-// For the font at `fontIndex` in MenuTextFonts: per code below
-// kTabledGlyphCodes, 1 + the position of the code's first glyph in the font's
-// index, 0 when the font lacks it. Null when no file is loaded.
-const GlyphCodeTable* MenuTextGlyphCodes(int32_t fontIndex);
+// What the glyph lookup needs of the font with this id, else of the first
+// font: its entry, its glyph index in the loaded file and, per code below
+// kTabledGlyphCodes, 1 + the position of the code's first glyph in that
+// index (0: the font lacks it). All null when no file (or no font) is loaded.
+struct FontGlyphs {
+    const FontEntry* font = nullptr;
+    const uint8_t* index = nullptr;
+    const GlyphCodeTable* codes = nullptr;
+};
+FontGlyphs MenuTextFontGlyphs(uint8_t fontId);
 const uint8_t* MenuTextBytes();
 size_t MenuTextSize();
 uint32_t MenuTextFontSection();

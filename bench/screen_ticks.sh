@@ -108,7 +108,7 @@ for screen in main average menu memory test; do
         if $wall; then
             echo "$base $full" | awk -v s="$screen" -v f="$force" -v n="$ticks" '{
                 w = $3 - $1; c = $4 - $2; sim = n * 0.05
-                printf "%-7s %-7s %6d  %6.2f  %5.2f  %18.0f  %17.0f\n", s, f, n, w, c, w > 0 ? sim / w : 0, c > 0 ? sim / c : 0
+                printf "%-7s %-7s %6d  %6.2f  %5.2f  %18.0f  %17.0f\n", s, f, n, w, c, (w > 0 ? sim / w : 0), (c > 0 ? sim / c : 0)
             }'
         else
             printf '%-7s %-7s %d\n' "$screen" "$force" $(((full - base) / ticks))

@@ -13,25 +13,20 @@
 
 namespace {
 
-void Glyph(benchmark::State& state, uint8_t fontId, bool same) {
+// Draws `first` and `second` in turn at one place, or `first` alone when
+// `same`; a text of one character as DrawGlyph draws it.
+void Alternate(benchmark::State& state, uint8_t fontId, bool same, const std::u16string& first,
+               const std::u16string& second) {
     PoweredGauge gauge;
-    bool eight = true;
+    bool one = true;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DrawGlyph(eight ? u'8' : u'1', 100, 60, fontId, kPaletteBlack));
-        if (!same) eight = !eight;
+        const std::u16string& text = one ? first : second;
+        benchmark::DoNotOptimize(text.size() == 1 ? DrawGlyph(text[0], 0, 60, fontId, kPaletteBlack)
+                                                  : DrawText(text.c_str(), 0, 60, fontId, kPaletteBlack));
+        if (!same) one = !one;
     }
     FlushDisplay();
-}
-
-void Text(benchmark::State& state, uint8_t fontId, bool same) {
-    PoweredGauge gauge;
-    bool up = true;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(DrawText(up ? u"0123456789" : u"9876543210", 0, 60, fontId, kPaletteBlack));
-        if (!same) up = !up;
-    }
-    FlushDisplay();
-    state.SetItemsProcessed(state.iterations() * 10);  // glyphs
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(first.size()));  // glyphs
 }
 
 void Width(benchmark::State& state, uint8_t fontId) {
@@ -52,10 +47,12 @@ std::vector<uint8_t> FontIds() {
 const bool registered = [] {
     for (const uint8_t id : FontIds()) {
         const std::string font = "/font" + std::to_string(id);
-        benchmark::RegisterBenchmark(("BM_DrawGlyph" + font + "/changed").c_str(), Glyph, id, false);
-        benchmark::RegisterBenchmark(("BM_DrawGlyph" + font + "/unchanged").c_str(), Glyph, id, true);
-        benchmark::RegisterBenchmark(("BM_DrawText10" + font + "/changed").c_str(), Text, id, false);
-        benchmark::RegisterBenchmark(("BM_DrawText10" + font + "/unchanged").c_str(), Text, id, true);
+        for (const bool same : {false, true}) {
+            const std::string how = same ? "/unchanged" : "/changed";
+            benchmark::RegisterBenchmark(("BM_DrawGlyph" + font + how).c_str(), Alternate, id, same, u"8", u"1");
+            benchmark::RegisterBenchmark(("BM_DrawText10" + font + how).c_str(), Alternate, id, same,
+                                         u"0123456789", u"9876543210");
+        }
         benchmark::RegisterBenchmark(("BM_TextWidth10" + font).c_str(), Width, id);
     }
     return true;

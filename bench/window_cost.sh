@@ -103,33 +103,33 @@ for press in 1 2 3 4 5; do
     sleep 0.4
 done
 
-# Steady force: the gauge as it is, for S seconds.
-sleep 2
-cpu0=$(cpu_of "$app")
-sleep "$seconds"
-cpu1=$(cpu_of "$app")
-steady_memory=$(memory_of "$app")
+# CPU share and memory of the running gauge over S seconds, from 2 s on.
+cost_of() {
+    sleep 2
+    before=$(cpu_of "$app")
+    sleep "$seconds"
+    after=$(cpu_of "$app")
+    awk -v a="$before" -v b="$after" -v s="$seconds" -v m="$(memory_of "$app")" -v what="$1" \
+        'BEGIN { printf "%-24s %.2f %% of a core over %d s; %s\n", what ":", 100 * (b - a) / s, s, m }'
+}
+
+# Steady force: the gauge as it is.
+steady=$(cost_of "steady force")
 stop
 
 # Moving force: a scenario in the window sets a new slider position before
-# every tick, for S seconds after the splash.
+# every tick.
 awk -v n=$((seconds * 20 + 100)) 'BEGIN {
     printf "wait 3200\n"
     for (i = 1; i <= n; i++) printf "slider %d\nwait 50\n", (i * 7919) % 27001 - 13500
 }' >"$work/moving.gz"
 launch --script "$work/moving.gz"
 wait_log "$(now_ms)" "firstLight 5" >/dev/null
-sleep 2
-cpu2=$(cpu_of "$app")
-sleep "$seconds"
-cpu3=$(cpu_of "$app")
-moving_memory=$(memory_of "$app")
+moving=$(cost_of "moving force")
 stop
 
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "launch to splash:        $splash ms"
 echo "key to display change:  $key_times ms (-1: none within 2 s)"
-awk -v a="$cpu0" -v b="$cpu1" -v s="$seconds" -v m="$steady_memory" \
-    'BEGIN { printf "steady force:            %.2f %% of a core over %d s; %s\n", 100 * (b - a) / s, s, m }'
-awk -v a="$cpu2" -v b="$cpu3" -v s="$seconds" -v m="$moving_memory" \
-    'BEGIN { printf "moving force:            %.2f %% of a core over %d s; %s\n", 100 * (b - a) / s, s, m }'
+echo "$steady"
+echo "$moving"

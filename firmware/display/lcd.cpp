@@ -80,6 +80,13 @@ void DrawLevelRow(const uint8_t* levels, int32_t c0, int32_t c1, const LevelColo
     }
     const uint8_t* byte = levels + (c >> 1);
     const uint8_t* const pairsEnd = byte + (c1 - c) / 2;
+    if constexpr (step > 0) {
+        // Two bytes (four pixels) a turn, which halves the loop's own work.
+        for (; pairsEnd - byte >= 2; byte += 2, out += 4) {
+            std::memcpy(out, colours.pair[byte[0]], 2 * sizeof(uint32_t));
+            std::memcpy(out + 2, colours.pair[byte[1]], 2 * sizeof(uint32_t));
+        }
+    }
     for (; byte != pairsEnd; ++byte, out += 2 * step) {
         const uint32_t* pair = colours.pair[*byte];
         if constexpr (step > 0) {

@@ -1,37 +1,39 @@
 // The data memory screen on a full GZA memory (99 readings of all kinds).
 // Every reading goes back to the file, so a key press costs file reads:
-// the full refresh (counts, statistics, list) when a reading is deleted or
-// the view changes, the list alone when the cursor moves; the periodic tick
-// reads nothing.
+// opening the screen and the full refresh (counts, statistics, list) when a
+// reading is deleted or the view changes, the list alone when the cursor
+// moves. The periodic tick reads nothing (BM_Tick/memory in
+// screens_bench.cpp).
 #include <benchmark/benchmark.h>
 
-#include "bench/powered_gauge.h"
+#include "bench/screens.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/memory_screen.h"
-#include "firmware/screens/memory_store.h"
 
 namespace {
 
-// Opens the screen over a full memory, the kinds taking turns.
-bool OpenFullMemory() {
-    for (int i = 0; i < kMemorySlotsGZA; ++i) {
-        storeReading(static_cast<float>(i), static_cast<float>(i) / 10.0f, static_cast<uint32_t>(i % kReadingKinds));
+void BM_MemoryScreenOpen(benchmark::State& state) {
+    PoweredGauge gauge;
+    if (!EnterBenchScreen(gauge, BenchScreen::kMemory)) state.SkipWithError("the memory screen did not open");
+    for (auto _ : state) {
+        state.PauseTiming();
+        leaveMemoryScreen();  // back to the main screen, which it redraws
+        state.ResumeTiming();
+        openMemoryScreen();
     }
-    openMemoryScreen();
-    return g_runtime.ScreenState == kScreenMemory && MemoryCountInUse() == kMemorySlotsGZA;
+    if (g_runtime.ScreenState != kScreenMemory) state.SkipWithError("the memory screen did not reopen");
 }
 
 void BM_MemoryScreenFullRefresh(benchmark::State& state) {
     PoweredGauge gauge;
-    if (!OpenFullMemory()) state.SkipWithError("the memory screen did not open");
+    if (!EnterBenchScreen(gauge, BenchScreen::kMemory)) state.SkipWithError("the memory screen did not open");
     for (auto _ : state) refreshMemoryScreen();
 }
 
 void BM_MemoryScreenCursorKey(benchmark::State& state) {
     PoweredGauge gauge;
-    if (!OpenFullMemory()) state.SkipWithError("the memory screen did not open");
+    if (!EnterBenchScreen(gauge, BenchScreen::kMemory)) state.SkipWithError("the memory screen did not open");
     bool up = true;
     for (auto _ : state) {
         // Up and down in turn, so the list keeps changing.
@@ -40,15 +42,8 @@ void BM_MemoryScreenCursorKey(benchmark::State& state) {
     }
 }
 
-void BM_MemoryScreenTick(benchmark::State& state) {
-    PoweredGauge gauge;
-    if (!OpenFullMemory()) state.SkipWithError("the memory screen did not open");
-    gzhost::HeadlessHost& host = gauge.Host();
-    for (auto _ : state) host.Advance(50);
-}
-
+BENCHMARK(BM_MemoryScreenOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryScreenFullRefresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryScreenCursorKey)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemoryScreenTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

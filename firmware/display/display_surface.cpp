@@ -41,10 +41,9 @@ void DetachDisplaySurface(const uint32_t* face) {
     if (s.LcdFramebuffer - origin == face) AttachDisplaySurface(nullptr, 0);
 }
 
-void MarkDisplayDrawn(int32_t x, int32_t y, int32_t width, int32_t height) {
+void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
     DisplaySurface& s = g_display_surface;
     const FaceRect drawn{x, y, width, height};
-    s.pixelWrites += static_cast<uint64_t>(Area(drawn));
     // Into the rectangle that grows least; a new slot only when every
     // merge would waste much.
     int32_t best = -1;
@@ -61,6 +60,13 @@ void MarkDisplayDrawn(int32_t x, int32_t y, int32_t width, int32_t height) {
     } else {
         s.changed[s.changedCount++] = drawn;
     }
+}
+
+void DisplayRowWriter::Finish() {
+    g_display_surface.pixelWrites += static_cast<uint64_t>(rows_) * static_cast<uint64_t>(width_);
+    if (lastChanged_ >= 0) MarkDisplayChanged(x_, firstChanged_, width_, lastChanged_ - firstChanged_ + 1);
+    rows_ = 0;
+    lastChanged_ = -1;
 }
 
 void FlushDisplay() {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "firmware/firmware.h"
 #include "platform/platform.h"
@@ -29,9 +30,10 @@ struct DisplaySurface {
     // picture is attached.
     uint32_t* LcdFramebuffer = nullptr;
     int32_t stride = 0;
-    // Drawn over since the last flush, in display pixels (after the flip).
+    // Changed since the last flush, in display pixels (after the flip).
     platform::FaceRect changed[kMaxChangedRects] = {};
     int32_t changedCount = 0;
+    // Pixels the primitives drew on the display, changed or not.
     uint64_t pixelWrites = 0;
 };
 
@@ -43,5 +45,48 @@ inline uint32_t* DisplayRow(int32_t y) {
     return s.LcdFramebuffer == nullptr ? nullptr : s.LcdFramebuffer + static_cast<std::ptrdiff_t>(y) * s.stride;
 }
 // Records a rectangle of display pixels (after the flip, inside the display)
-// as written.
-void MarkDisplayDrawn(int32_t x, int32_t y, int32_t width, int32_t height);
+// as changed, for the next flush.
+void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Puts one drawing (a fill, a glyph) on the display row by row, `width`
+// pixels from column x (after the flip, inside the display). A row that
+// already shows those pixels is left alone and not reported: the screens
+// repaint some parts every tick (the load bar, the battery) although they
+// rarely change, and the flush, the window's repaint and the memory traffic
+// should cost nothing then. Finish() reports the rows that changed.
+class DisplayRowWriter {
+public:
+    DisplayRowWriter(int32_t x, int32_t width) : x_(x), width_(width) {}
+    // Row y (0..239) of the display gets `pixels` (width of them), through
+    // memcmp and memcpy, which the C library does many pixels an instruction.
+    void Put(int32_t y, const uint32_t* pixels) {
+        uint32_t* out = DisplayRow(y) + x_;
+        const size_t bytes = static_cast<size_t>(width_) * sizeof(uint32_t);
+        ++rows_;
+        if (std::memcmp(out, pixels, bytes) == 0) return;
+        std::memcpy(out, pixels, bytes);
+        Changed(y);
+    }
+    // Row y was drawn by the caller, who found it `changed` or not.
+    void Drawn(int32_t y, bool changed) {
+        ++rows_;
+        if (changed) Changed(y);
+    }
+    void Finish();
+
+private:
+    void Changed(int32_t y) {
+        if (lastChanged_ < 0) {
+            firstChanged_ = lastChanged_ = y;
+        } else {
+            firstChanged_ = y < firstChanged_ ? y : firstChanged_;
+            lastChanged_ = y > lastChanged_ ? y : lastChanged_;
+        }
+    }
+
+    int32_t x_;
+    int32_t width_;
+    int32_t rows_ = 0;
+    int32_t firstChanged_ = 0;
+    int32_t lastChanged_ = -1;
+};

@@ -37,12 +37,34 @@ ShownArea Shown(int64_t x, int64_t y, int64_t width, int64_t height) {
     return {clamp(x, kLcdWidth), clamp(y, kLcdHeight), clamp(x + width, kLcdWidth), clamp(y + height, kLcdHeight)};
 }
 
+// A display-wide row of each colour code, so that a fill hands whole rows
+// to the row writer without making them first.
+struct SolidRows {
+    uint32_t row[8][kLcdWidth];
+};
+constexpr SolidRows kSolidRows = [] {
+    SolidRows rows{};
+    for (int c = 0; c < 8; ++c) {
+        for (uint32_t& pixel : rows.row[c]) pixel = kColourRgb[c];
+    }
+    return rows;
+}();
+
 void Fill(const ShownArea& area, uint32_t rgb) {
     if (area.Empty() || DisplayRow(0) == nullptr) return;
-    for (int32_t y = area.y0; y < area.y1; ++y) {
-        std::fill(DisplayRow(y) + area.x0, DisplayRow(y) + area.x1, rgb);
+    const int32_t width = area.x1 - area.x0;
+    const uint32_t* row = nullptr;
+    for (int c = 0; c < 8 && row == nullptr; ++c) {
+        if (kColourRgb[c] == rgb) row = kSolidRows.row[c];
     }
-    MarkDisplayDrawn(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    uint32_t other[kLcdWidth];  // a colour of no code (LcdPutPixel)
+    if (row == nullptr) {
+        std::fill(other, other + width, rgb);
+        row = other;
+    }
+    DisplayRowWriter writer(area.x0, width);
+    for (int32_t y = area.y0; y < area.y1; ++y) writer.Put(y, row);
+    writer.Finish();
 }
 
 // Columns c0 .. c1 - 1 of a row of levels, from `out` on in direction
@@ -58,6 +80,13 @@ void DrawLevelRow(const uint8_t* levels, int32_t c0, int32_t c1, const LevelColo
     }
     const uint8_t* byte = levels + (c >> 1);
     const uint8_t* const pairsEnd = byte + (c1 - c) / 2;
+    if constexpr (step > 0) {
+        // Two bytes (four pixels) a turn, which halves the loop's own work.
+        for (; pairsEnd - byte >= 2; byte += 2, out += 4) {
+            std::memcpy(out, colours.pair[byte[0]], 2 * sizeof(uint32_t));
+            std::memcpy(out + 2, colours.pair[byte[1]], 2 * sizeof(uint32_t));
+        }
+    }
     for (; byte != pairsEnd; ++byte, out += 2 * step) {
         const uint32_t* pair = colours.pair[*byte];
         if constexpr (step > 0) {
@@ -124,17 +153,21 @@ void LcdDrawLevels(int32_t x, int32_t y, const LevelPicture& picture, const Leve
     const int32_t r0 = std::max(0, -y);
     const int32_t r1 = std::min(picture.height, kLcdHeight - y);
     if (c1 <= c0 || r1 <= r0 || DisplayRow(0) == nullptr) return;
+    const ShownArea area = Shown(x + c0, y + r0, c1 - c0, r1 - r0);
+    const int32_t width = c1 - c0;
+    DisplayRowWriter writer(area.x0, width);
+    uint32_t row[kLcdWidth];
     for (int32_t r = r0; r < r1; ++r) {
         const uint8_t* levels = picture.pixels + static_cast<ptrdiff_t>(r) * picture.stride;
         if (g_display.g_lcd_flip) {
-            DrawLevelRow<-1>(levels, c0, c1, colours,
-                             DisplayRow(kLcdHeight - 1 - (y + r)) + (kLcdWidth - 1 - (x + c0)));
+            DrawLevelRow<-1>(levels, c0, c1, colours, row + width - 1);
+            writer.Put(kLcdHeight - 1 - (y + r), row);
         } else {
-            DrawLevelRow<1>(levels, c0, c1, colours, DisplayRow(y + r) + (x + c0));
+            DrawLevelRow<1>(levels, c0, c1, colours, row);
+            writer.Put(y + r, row);
         }
     }
-    const ShownArea area = Shown(x + c0, y + r0, c1 - c0, r1 - r0);
-    MarkDisplayDrawn(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    writer.Finish();
 }
 
 void LcdTriangle(int32_t x, int32_t y, int32_t size, int32_t angle) {

@@ -67,15 +67,7 @@ uint32_t Rgb565ToRgb(uint16_t value) { return ToRgb(value); }
 
 uint32_t GlyphColour(uint8_t palette, uint8_t level) { return ColoursOf(palette).level[level & 0x0F]; }
 
-const FontEntry* FindFont(uint8_t fontId) {
-    int32_t count = 0;
-    const FontEntry* fonts = MenuTextFonts(&count);
-    if (count == 0) return nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        if (fonts[i].fontId == fontId) return &fonts[i];
-    }
-    return &fonts[0];
-}
+const FontEntry* FindFont(uint8_t fontId) { return MenuTextFontGlyphs(fontId).font; }
 
 int32_t FontHeight(uint8_t fontId) {
     const FontEntry* font = FindFont(fontId);
@@ -84,22 +76,26 @@ int32_t FontHeight(uint8_t fontId) {
 
 GlyphView FindGlyph(char16_t code, uint8_t fontId) {
     using namespace menufile;
-    const FontEntry* font = FindFont(fontId);
-    if (font == nullptr) return {};
+    const FontGlyphs f = MenuTextFontGlyphs(fontId);
+    if (f.font == nullptr) return {};
     // The loader checked every index entry and every record of the font.
-    const uint8_t* index = MenuTextBytes() + MenuTextFontSection() + font->indexPosition;
-    for (uint32_t j = 0; j < font->glyphCount; ++j) {
-        const uint8_t* entry = index + j * kGlyphIndexEntrySize;
-        if (ReadU16(entry) != code) continue;
-        const uint8_t* record = index + ReadU32(entry + 2);
-        GlyphView glyph;
-        glyph.width = ReadU16(record + 2);
-        glyph.height = font->height;
-        glyph.stride = static_cast<int32_t>(GlyphStride(static_cast<uint32_t>(glyph.width)));
-        glyph.pixels = record + kGlyphRecordHead;
-        return glyph;
+    const uint8_t* entry = nullptr;
+    if (code < kTabledGlyphCodes) {
+        const uint16_t number = (*f.codes)[code];
+        if (number != 0) entry = f.index + (number - 1u) * kGlyphIndexEntrySize;
+    } else {
+        for (uint32_t j = 0; j < f.font->glyphCount && entry == nullptr; ++j) {
+            if (ReadU16(f.index + j * kGlyphIndexEntrySize) == code) entry = f.index + j * kGlyphIndexEntrySize;
+        }
     }
-    return {};
+    if (entry == nullptr) return {};
+    const uint8_t* record = f.index + ReadU32(entry + 2);
+    GlyphView glyph;
+    glyph.width = ReadU16(record + 2);
+    glyph.height = f.font->height;
+    glyph.stride = static_cast<int32_t>(GlyphStride(static_cast<uint32_t>(glyph.width)));
+    glyph.pixels = record + kGlyphRecordHead;
+    return glyph;
 }
 
 int32_t DrawGlyph(char16_t code, int16_t x, int16_t y, uint8_t fontId, uint8_t palette) {

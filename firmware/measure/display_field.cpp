@@ -24,10 +24,8 @@ uint8_t PaletteBackground(uint8_t palette) {
     return palette == 8 ? kRed : kWhite;
 }
 
-int32_t GlyphAdvance(char16_t code, uint8_t fontId) {
-    const char16_t one[2] = {code, 0};
-    return TextWidth(one, fontId);
-}
+// 0 when the font lacks the glyph, as TextWidth measures it.
+int32_t GlyphAdvance(char16_t code, uint8_t fontId) { return FindGlyph(code, fontId).width; }
 
 void FillText(DisplayField& f, char16_t code) {
     for (int32_t k = 0; k < f.width; ++k) f.text[k] = code;

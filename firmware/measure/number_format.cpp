@@ -1,6 +1,8 @@
 #include "firmware/measure/number_format.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "firmware/measure/capacity_table.h"
@@ -79,12 +81,58 @@ float ConvertFromNewtons(float v, int column) {
     return v * factor;
 }
 
+namespace {
+
+// The "%.*f" text of a float below 2^40 in magnitude (decimals 0..5) in
+// integer arithmetic: v is m * 2^e exactly (24-bit m), so v * 10^decimals is
+// m * 10^decimals * 2^e, which 64 bits hold, and the right shift rounds to
+// nearest with ties to even as the C library does. The display fields format
+// every tick, and this costs a small part of what snprintf does.
+void ExactFixedText(char* text, float v, int decimals) {
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    const int32_t biased = static_cast<int32_t>((bits >> 23) & 0xFF);
+    uint64_t scaled = bits & 0x7FFFFF;
+    if (biased != 0) scaled |= 0x800000;  // not subnormal: the leading 1
+    for (int d = 0; d < decimals; ++d) scaled *= 10;
+    // v = m * 2^-shift
+    const int32_t shift = biased == 0 ? 149 : 150 - biased;
+    if (shift <= 0) {
+        scaled <<= -shift;  // below 2^(24 + 17 + 16)
+    } else if (shift >= 64) {
+        scaled = 0;  // below half a unit of the last decimal
+    } else {
+        const uint64_t remainder = scaled & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        scaled >>= shift;
+        if (remainder > half || (remainder == half && (scaled & 1) != 0)) ++scaled;
+    }
+    // Least significant first: the decimals, the point, the whole part.
+    char digits[24];
+    int n = 0;
+    for (int d = 0; d < decimals; ++d, scaled /= 10) digits[n++] = static_cast<char>('0' + scaled % 10);
+    if (decimals > 0) digits[n++] = '.';
+    do {
+        digits[n++] = static_cast<char>('0' + scaled % 10);
+        scaled /= 10;
+    } while (scaled != 0);
+    int length = 0;
+    if ((bits >> 31) != 0) text[length++] = '-';
+    while (n > 0) text[length++] = digits[--n];
+    text[length] = 0;
+}
+
+}  // namespace
+
 void FloatToText(char16_t* buffer, float v, int decimals) {
     buffer[0] = 0;
     if (decimals < 0 || decimals > 5) return;
-    // Large enough for any float with five decimals; snprintf cuts the rest.
+    // Large enough for any float with five decimals; the copy below cuts it.
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
+    if (std::isfinite(v) && std::fabs(v) < 0x1p40f) {
+        ExactFixedText(text, v, decimals);
+    } else {
+        std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
+    }
     int i = 0;
     for (; i < kNumberTextMax && text[i] != 0; ++i) buffer[i] = static_cast<char16_t>(text[i]);
     buffer[i] = 0;

@@ -82,6 +82,7 @@ struct MenuTextState {
     int32_t languageCount = 0;
     FontEntry fonts[menufile::kMaxFonts] = {};
     int32_t fontCount = 0;
+    GlyphCodeTable glyphCodes[menufile::kMaxFonts] = {};
     bool loadingGuard = false;
     TextBuffer textBuffer;
     // Each MenuTable row's text: its position in the file, 0 for none.

@@ -38,6 +38,7 @@ struct Tables {
     int32_t languageCount = 0;
     FontEntry fonts[kMaxFonts];
     int32_t fontCount = 0;
+    GlyphCodeTable glyphCodes[kMaxFonts] = {};
 };
 
 const char* CheckStrings(const Bytes& b, uint64_t section, Tables& out) {
@@ -78,11 +79,16 @@ const char* CheckFonts(const Bytes& b, uint64_t section, Tables& out) {
         if (!b.Has(index, static_cast<uint64_t>(font.glyphCount) * kGlyphIndexEntrySize)) {
             return "a glyph index lies outside the file";
         }
+        GlyphCodeTable& codes = out.glyphCodes[out.fontCount];
         for (uint32_t j = 0; j < font.glyphCount; ++j) {
-            const uint64_t record = index + b.U32(index + j * kGlyphIndexEntrySize + 2);
+            const uint64_t entry = index + j * kGlyphIndexEntrySize;
+            const uint64_t record = index + b.U32(entry + 2);
             if (!b.Has(record, kGlyphRecordHead)) return "a glyph record lies outside the file";
             const uint64_t pixels = static_cast<uint64_t>(GlyphStride(b.U16(record + 2))) * height;
             if (!b.Has(record + kGlyphRecordHead, pixels)) return "a glyph's pixels run past the end";
+            // The first glyph of a code is the one drawn.
+            const uint16_t code = b.U16(entry);
+            if (code < kTabledGlyphCodes && codes[code] == 0) codes[code] = static_cast<uint16_t>(j + 1);
         }
         out.fonts[out.fontCount++] = font;
     }
@@ -112,6 +118,7 @@ void Install(const uint8_t* data, size_t size, const Tables& tables) {
     g_menu.text.languageCount = tables.languageCount;
     std::memcpy(g_menu.text.fonts, tables.fonts, sizeof g_menu.text.fonts);
     g_menu.text.fontCount = tables.fontCount;
+    std::memcpy(g_menu.text.glyphCodes, tables.glyphCodes, sizeof g_menu.text.glyphCodes);
 }
 
 // The characters of the string record at a checked file position, in place.
@@ -229,6 +236,15 @@ const char16_t* GetTagText(uint32_t tag) {
 const FontEntry* MenuTextFonts(int32_t* count) {
     *count = g_menu.text.imageLoaded ? g_menu.text.fontCount : 0;
     return g_menu.text.imageLoaded ? g_menu.text.fonts : nullptr;
+}
+
+FontGlyphs MenuTextFontGlyphs(uint8_t fontId) {
+    const MenuTextState& t = g_menu.text;
+    if (!t.imageLoaded || t.fontCount == 0) return {};
+    int32_t i = 0;
+    while (i < t.fontCount && t.fonts[i].fontId != fontId) ++i;
+    if (i == t.fontCount) i = 0;
+    return {&t.fonts[i], ImageBytes() + t.fontSection + t.fonts[i].indexPosition, &t.glyphCodes[i]};
 }
 
 const uint8_t* MenuTextBytes() { return g_menu.text.imageLoaded ? ImageBytes() : nullptr; }

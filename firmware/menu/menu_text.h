@@ -41,6 +41,13 @@ struct FontEntry {
     uint32_t indexPosition;  // of its glyph index, from the start of the font section
 };
 
+// Character codes below this (ASCII and Latin-1: digits, letters, the symbol
+// glyphs) find their glyph through a table made when the file is loaded, not
+// by searching the font's glyph index, since a display field looks up every
+// character it shows on every tick.
+inline constexpr char16_t kTabledGlyphCodes = 256;
+using GlyphCodeTable = uint16_t[kTabledGlyphCodes];
+
 // Loads the file (once) and gives every MenuTable row its text for the
 // `language` setting. Power-on and the Language choice call it.
 void InitMenuText();
@@ -86,6 +93,16 @@ const char16_t* GetTagText(uint32_t tag);
 const FontEntry* MenuTextFonts(int32_t* count);
 // The loaded file's bytes and size (null, 0 when none), and the position of
 // its font section.
+// What the glyph lookup needs of the font with this id, else of the first
+// font: its entry, its glyph index in the loaded file and, per code below
+// kTabledGlyphCodes, 1 + the position of the code's first glyph in that
+// index (0: the font lacks it). All null when no file (or no font) is loaded.
+struct FontGlyphs {
+    const FontEntry* font = nullptr;
+    const uint8_t* index = nullptr;
+    const GlyphCodeTable* codes = nullptr;
+};
+FontGlyphs MenuTextFontGlyphs(uint8_t fontId);
 const uint8_t* MenuTextBytes();
 size_t MenuTextSize();
 uint32_t MenuTextFontSection();

@@ -16,6 +16,7 @@
 #include "host/common/controls.h"
 #include "host/common/host_base.h"
 #include "host/common/scenario.h"
+#include "host/qt/label_text.h"
 
 namespace gzhost {
 
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int kSliderStep = 100;
 constexpr float kOverloadFactor = 1.1f;
+// Pixels the unit line keeps beyond its text, so that it keeps its size as
+// the force changes.
+constexpr int kUnitLabelSlack = 16;
 
 // Decimals that show a force at the given resolution.
 int DecimalsOf(float resolution) {
@@ -133,8 +137,11 @@ ForceControl::ForceControl(QWidget* parent) : QWidget(parent) {
     QFont bold = newtons_->font();
     bold.setBold(true);
     newtons_->setFont(bold);
-    // Wide enough for the largest force, so the column does not jump.
-    newtons_->setMinimumWidth(newtons_->fontMetrics().horizontalAdvance(QStringLiteral("-3088.88 N")) + 4);
+    // Wide enough for the largest force, so the column does not jump; a
+    // fixed size, so that a new force repaints the label alone instead of
+    // laying out the window again (label_text.h).
+    newtons_->setFixedSize(newtons_->fontMetrics().horizontalAdvance(QStringLiteral("-3088.88 N")) + 4,
+                           newtons_->sizeHint().height());
     unit_ = new QLabel(this);
     unit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     unit_->setToolTip(tr("The same force in the gauge's unit"));
@@ -173,7 +180,7 @@ void ForceControl::Refresh() {
     const QString inUnit = QStringLiteral("%1 %2")
                                .arg(static_cast<double>(ConvertFromNewtons(newtons, column)), 0, 'f', DecimalsOf(resolution))
                                .arg(QString::fromStdString(Utf16ToUtf8(UnitName(column))));
-    if (unit_->text() != inUnit) unit_->setText(inUnit);
+    SetChangingLabelText(unit_, inUnit, kUnitLabelSlack);
     // In newtons the line would only repeat the one above.
     unit_->setVisible(column != kUnitN);
     // Finding a mark's position searches the whole slider: only when the

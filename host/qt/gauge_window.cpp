@@ -37,6 +37,7 @@
 #include "host/qt/apng_writer.h"
 #include "host/qt/face_view.h"
 #include "host/qt/force_control.h"
+#include "host/qt/label_text.h"
 #include "host/qt/side_panel.h"
 #include "host/qt/window_host.h"
 #include "host/qt/window_scenario.h"
@@ -61,6 +62,9 @@ constexpr int kZeroForcePosition = 5;
 constexpr qint64 kFirstPaintWaitMs = 1000;
 // Time for the window manager to frame a new window and say how.
 constexpr int kFrameSettleMs = 300;
+// Pixels the clock's label keeps beyond its text, so that it keeps its size
+// as the digits go by.
+constexpr int kTimeStatusSlack = 24;
 
 int GaugeKeyFor(int key) {
     switch (key) {
@@ -343,7 +347,11 @@ void GaugeWindow::ShowTimeStatus() {
     if (timeStatus_ == nullptr) return;
     const SimClock& clock = host_.Clock();
     const uint32_t ms = clock.NowMs();
-    QString text = QStringLiteral("%1.%2 s").arg(ms / 1000).arg((ms % 1000) / 100);
+    // Running, the clock shows whole seconds: tenths would repaint the label
+    // ten times a second, most of what the window costs while the reading
+    // is steady. Paused (and stepping), the tenths show where it stands.
+    QString text = clock.Paused() ? QStringLiteral("%1.%2 s").arg(ms / 1000).arg((ms % 1000) / 100)
+                                  : QStringLiteral("%1 s").arg(ms / 1000);
     if (clock.Paused()) {
         text += tr(" \u2013 paused");
     } else if (std::abs(clock.Speed() - 1.0) > 1e-9) {
@@ -351,7 +359,7 @@ void GaugeWindow::ShowTimeStatus() {
     }
     if (holding_) text += tr(" \u2013 gauge busy");
     if (Recording()) text += tr(" \u2013 \u25cf recording");
-    if (timeStatus_->text() != text) timeStatus_->setText(text);
+    SetChangingLabelText(timeStatus_, text, kTimeStatusSlack);
 }
 
 void GaugeWindow::ChooseCapacity(int row) {

@@ -109,6 +109,39 @@ TEST_F(DisplaySurfaceTest, ManyScatteredDrawingsFitTheRectanglesKept) {
     FlushAndCheck(before);
 }
 
+// A fill over pixels that already show it (a periodic refill) changes
+// nothing and is not reported; of a drawing that changes some rows, only
+// the rows that changed are, upright and flipped.
+TEST_F(DisplaySurfaceTest, DrawingWhatIsThereAlreadyIsNotReported) {
+    for (uint8_t flip = 0; flip <= 1; ++flip) {
+        SCOPED_TRACE(flip ? "flipped" : "upright");
+        g_display.g_lcd_flip = flip;
+        LcdFillRect(10, 20, 30, 40, kGreen);
+        FlushDisplay();
+        host->faceChanges.clear();
+
+        const uint64_t writes = host->PixelWrites();
+        LcdFillRect(10, 20, 30, 40, kGreen);
+        LcdFillRect(15, 25, 5, 5, kGreen);
+        LcdHLine(10, 20, 30, kGreen);
+        EXPECT_GT(host->PixelWrites(), writes) << "the primitives still drew";
+        FlushDisplay();
+        EXPECT_TRUE(host->faceChanges.empty());
+
+        // Rows 30 and 31 of the block change colour; the rows around them do not.
+        const std::vector<uint32_t> before = host->Face();
+        LcdFillRect(10, 30, 30, 2, kRed);
+        LcdFillRect(10, 20, 30, 40, kGreen);
+        LcdFillRect(10, 30, 30, 2, kRed);
+        const auto rects = FlushAndCheck(before);
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].x, kDisplayLeft + (flip ? kLcdWidth - 40 : 10));
+        EXPECT_EQ(rects[0].y, kDisplayTop + (flip ? kLcdHeight - 32 : 30));
+        EXPECT_EQ(rects[0].width, 30);
+        EXPECT_EQ(rects[0].height, 2);
+    }
+}
+
 TEST_F(DisplaySurfaceTest, PixelWritesCountWhatReachesTheDisplay) {
     const uint64_t before = host->PixelWrites();
     LcdFillRect(300, 0, 40, 10, kBlack);  // 20 columns are off the display

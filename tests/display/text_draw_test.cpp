@@ -297,6 +297,45 @@ TEST_F(TextDrawing, GlyphCutByTheEdgesAtEveryOffset) {
     }
 }
 
+// A text drawn over itself, as a periodic refill draws it, writes nothing
+// the host is told of; another text there is reported.
+TEST_F(TextDrawing, TextDrawnOverItselfIsNotReported) {
+    DrawText(u"AB", 30, 40, 0, 1);
+    FlushDisplay();
+    host->faceChanges.clear();
+    const std::vector<uint32_t> shown = host->DisplayPixels();
+    DrawText(u"AB", 30, 40, 0, 1);
+    FlushDisplay();
+    EXPECT_TRUE(host->faceChanges.empty());
+    EXPECT_EQ(host->DisplayPixels(), shown);
+
+    DrawText(u"BA", 30, 40, 0, 1);
+    FlushDisplay();
+    ASSERT_EQ(host->faceChanges.size(), 1u);
+    ExpectGlyphAt(0, u'B', 30, 40, 1);
+}
+
+// The glyph lookup: codes below 256 through the table made at loading,
+// others by searching the index; either way the first glyph of a code in
+// the index is the one drawn, and a code the font lacks finds nothing.
+class GlyphLookup : public FirmwareTest {};
+
+TEST_F(GlyphLookup, FirstGlyphOfACodeBelowAndAbove256) {
+    const auto glyph = [](char16_t code, int width) {
+        return ImageGlyph{code, width, std::vector<uint8_t>(static_cast<size_t>(width) * 2, 15)};
+    };
+    const std::vector<ImageFont> fonts = {
+        {4, 2, {glyph(u'A', 3), glyph(u'A', 6), glyph(0xFF, 5), glyph(0x104, 7), glyph(0x104, 2)}}};
+    const auto image = MenuTextImageBuilder().Build({{1149, {{1012, u"MODE"}}}}, fonts);
+    ASSERT_TRUE(LoadMenuTextImage(image.data(), image.size()));
+    EXPECT_EQ(FindGlyph(u'A', 4).width, 3);
+    EXPECT_EQ(FindGlyph(0xFF, 4).width, 5);
+    EXPECT_EQ(FindGlyph(0x104, 4).width, 7);
+    EXPECT_EQ(FindGlyph(u'B', 4).pixels, nullptr);
+    EXPECT_EQ(FindGlyph(0x105, 4).pixels, nullptr);
+    EXPECT_EQ(TextWidth(u"A\u00FF\u0104", 4), 15);
+}
+
 class NoFontFile : public FirmwareTest {};
 
 TEST_F(NoFontFile, NothingIsDrawnOrMeasured) {

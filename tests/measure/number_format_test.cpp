@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -196,6 +198,37 @@ TEST_F(FormatTest, FloatToTextNeverWritesPastItsBuffer) {
     EXPECT_EQ(Show(text), "") << "decimals beyond 5 give an empty text";
     FloatToText(text, 2.0f / 3.0f, 5);
     EXPECT_EQ(Show(text), "0.66667");
+}
+
+// FloatToText works in integers below 2^40: it must give the C library's
+// "%.*f" text for every float, ties (to even), tiny, negative zero and the
+// edge of that range included.
+TEST_F(FormatTest, FloatToTextIsTheCLibrarysFixedText) {
+    const auto expected = [](float v, int decimals) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
+        return std::string(text).substr(0, kNumberTextMax);
+    };
+    const auto check = [&](float v, int decimals) {
+        char16_t buffer[kNumberTextCapacity];
+        FloatToText(buffer, v, decimals);
+        ASSERT_EQ(Show(buffer), expected(v, decimals)) << "value " << v << " decimals " << decimals;
+    };
+    const float cases[] = {0.0f, -0.0f, 0.5f, 1.5f, 2.5f, -2.5f, 0.125f, 0.375f, -0.125f, 0.0625f, 0.03125f,
+                           0.000005f, 0.0000049f, -0.0000049f, 1e-30f, 1e-45f, -1e-45f, 1.17549435e-38f,
+                           9.9999f, 99.995f, 0.995f, 123456.789f, 16777216.0f, 16777217.0f, 0x1p39f,
+                           0x1.fffffep39f, -0x1.fffffep39f, 0x1p40f, 3.4e38f, 2.0f / 3.0f, 0.1f, 0.2f, 0.3f};
+    for (int decimals = 0; decimals <= 5; ++decimals) {
+        for (const float v : cases) check(v, decimals);
+    }
+    // Bit patterns spread over all finite floats, and values a gauge shows.
+    uint32_t seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float v = std::bit_cast<float>(seed);
+        if (std::isfinite(v)) check(v, i % 6);
+        check(static_cast<float>(static_cast<int32_t>(seed >> 8) - (1 << 23)) / 4096.0f, i % 6);
+    }
 }
 
 TEST_F(FormatTest, FormattersCutAHugeValueToTheirBuffer) {

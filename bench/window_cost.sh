@@ -1,0 +1,135 @@
+#!/bin/sh
+# What the window costs under its own X server (Xvfb): CPU (utime + stime
+# of the gzsim process, from /proc) and memory (VmRSS, VmHWM) over S seconds
+# with a steady force and with a force that moves every tick (a scenario
+# run in the window sets the slider before every tick); the time from
+# launch to the splash; and the time from a key press (xdotool) to the
+# display's change on the X server.
+#
+#   bench/window_cost.sh [--seconds S] GZSIM
+#
+# Needs Xvfb, xdotool, a C compiler and the Xlib headers (for
+# window_probe.c). S defaults to 30.
+set -eu
+
+usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; }
+seconds=30
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -h | --help) usage; exit 0 ;;
+        --seconds) seconds=${2:-}; shift 2 || true ;;
+        *) break ;;
+    esac
+done
+case "$seconds" in
+    '' | *[!0-9]* | 0) echo "window_cost.sh: --seconds takes a whole number above 0" >&2; exit 2 ;;
+esac
+[ $# -eq 1 ] || { usage >&2; exit 2; }
+gzsim=$(realpath "$1")
+for tool in Xvfb xdotool cc; do
+    command -v "$tool" >/dev/null || { echo "window_cost.sh: $tool is not installed" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/window_cost.XXXXXX")
+xvfb=
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# A display of our own: the first free number from 90 on.
+number=90
+while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+export DISPLAY=":$number"
+Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+tries=0
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || { echo "window_cost.sh: Xvfb did not start" >&2; exit 1; }
+    sleep 0.05
+done
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+ticks_per_second=$(getconf CLK_TCK)
+# CPU seconds (user + system) of a process so far.
+cpu_of() { awk -v hz="$ticks_per_second" '{ sub(/^.*\) /, ""); printf "%.2f\n", ($12 + $13) / hz }' "/proc/$1/stat"; }
+memory_of() { awk '/^VmRSS|^VmHWM/ { printf "%s %d MB  ", $1, $2 / 1024 }' "/proc/$1/status"; }
+
+# Starts gzsim in a fresh data and config directory, with the arguments given.
+launch() {
+    rm -rf "$work/run" && mkdir -p "$work/run/config"
+    XDG_CONFIG_HOME="$work/run/config" SDL_AUDIODRIVER=dummy \
+        "$gzsim" --data-dir "$work/run" --runtime-dir "$work/run" --log "$work/run/log.txt" "$@" \
+        >"$work/run/out.txt" 2>&1 &
+    app=$!
+}
+stop() {
+    kill "$app" 2>/dev/null && wait "$app" 2>/dev/null || true
+    app=
+}
+# Waits until the log has a line with the text; the ms it took from $1.
+wait_log() {
+    tries=0
+    until grep -q "$2" "$work/run/log.txt" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -lt 4000 ] || { echo "window_cost.sh: no '$2' in the log" >&2; exit 1; }
+        sleep 0.002
+    done
+    echo $(($(now_ms) - $1))
+}
+
+# Launch to splash: the splash is drawn and shown right after the power-on
+# logs "btExists" (it then holds the gauge for 3 s).
+start=$(now_ms)
+launch
+splash=$(wait_log "$start" btExists)
+wait_log "$start" "firstLight 5" >/dev/null
+window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+sleep 1
+
+# Key to display, five times: xdotool presses D (the right gauge key: the
+# unit soft key by default); window_probe reads the window's pixels about
+# every millisecond until they change.
+cc -O2 -o "$work/window_probe" "$(dirname "$0")/window_probe.c" -lX11
+key_times=
+for press in 1 2 3 4 5; do
+    probe=$("$work/window_probe" "$window" 2000 "xdotool key --window $window d 2>/dev/null")
+    key_times="$key_times ${probe% *} (xdotool ${probe#* })"
+    sleep 0.4
+done
+
+# CPU share and memory of the running gauge over S seconds, from 2 s on.
+cost_of() {
+    sleep 2
+    before=$(cpu_of "$app")
+    sleep "$seconds"
+    after=$(cpu_of "$app")
+    awk -v a="$before" -v b="$after" -v s="$seconds" -v m="$(memory_of "$app")" -v what="$1" \
+        'BEGIN { printf "%-24s %.2f %% of a core over %d s; %s\n", what ":", 100 * (b - a) / s, s, m }'
+}
+
+# Steady force: the gauge as it is.
+steady=$(cost_of "steady force")
+stop
+
+# Moving force: a scenario in the window sets a new slider position before
+# every tick.
+awk -v n=$((seconds * 20 + 100)) 'BEGIN {
+    printf "wait 3200\n"
+    for (i = 1; i <= n; i++) printf "slider %d\nwait 50\n", (i * 7919) % 27001 - 13500
+}' >"$work/moving.gz"
+launch --script "$work/moving.gz"
+wait_log "$(now_ms)" "firstLight 5" >/dev/null
+moving=$(cost_of "moving force")
+stop
+
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "launch to splash:        $splash ms"
+echo "key to display change:  $key_times ms (-1: none within 2 s)"
+echo "$steady"
+echo "$moving"

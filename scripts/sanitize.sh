@@ -30,9 +30,11 @@ case "$kind" in
     ;;
 esac
 
+start=$(date +%s)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGZ_SANITIZE="$sanitize" -DGZ_BUILD_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$dir" -j"$(nproc)" $targets
+built=$(date +%s)
 
 # Any finding fails the test that made it, in the test programs and in the
 # programs they start (the options are inherited).
@@ -43,3 +45,4 @@ export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:second_deadloc
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
 # shellcheck disable=SC2086
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" $select "$@"
+echo "sanitize.sh $kind: built in $((built - start)) s, tests ran in $(($(date +%s) - built)) s"

@@ -124,12 +124,16 @@ protected:
     std::string pending_;
 };
 
-// The text of a printed line after its "HH:MM:SS.mmm " stamp.
+// The text of a printed line after its "HH:MM:SS.mmm " stamp. Only the stamp
+// goes through the regex: libstdc++'s matcher recurses for each character,
+// and the lines of thousands of characters here would overflow the stack.
 std::string TextOf(const std::string& line) {
-    static const std::regex stamped(R"(^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]\.[0-9]{3} (.*)$)");
-    std::smatch m;
-    if (!std::regex_match(line, m, stamped)) return "<not stamped: " + line + ">";
-    return m[2];
+    static const std::regex stamp(R"(([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]\.[0-9]{3} )");
+    constexpr size_t kStampLength = 13;
+    if (line.size() < kStampLength || !std::regex_match(line.substr(0, kStampLength), stamp)) {
+        return "<not stamped: " + line + ">";
+    }
+    return line.substr(kStampLength);
 }
 
 TEST_F(GzlogProgram, PrintsEveryLineWithATimeStampInOrder) {

@@ -154,7 +154,7 @@ TEST_F(WindowTest, KeyboardShortcutHoldsTheGaugeKeyWhileHeld) {
         {Qt::Key_Space, kKeyBottom},
     };
     for (const ShortcutCase& c : cases) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.key).toString()));
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         QTest::keyPress(window.get(), c.key);
         EXPECT_EQ(PortNow(), PortWith(c.bit));
         EXPECT_EQ(ToKeyCode(EventNow()), kKeys[c.bit].pressCode);

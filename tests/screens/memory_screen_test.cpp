@@ -30,7 +30,9 @@ protected:
                              const std::function<void(SettingsRecord&)>& change = {}) {
         host->RepaintPicture();  // the next tick powers on afresh
         std::vector<uint8_t> bytes(sizeof g_runtime.memory, 0);
-        std::memcpy(bytes.data(), readings.data(), readings.size() * sizeof(MemoryRecord));
+        if (!readings.empty()) {  // data() of an empty vector may be null
+            std::memcpy(bytes.data(), readings.data(), readings.size() * sizeof(MemoryRecord));
+        }
         WriteBytes(DataFile(kMemoryFileName), bytes);
         PowerOnWith([&](SettingsRecord& s) {
             s.memory_count = static_cast<int32_t>(readings.size());

@@ -15,9 +15,11 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "firmware/firmware.h"
+#include "firmware/menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace gzfuzz {
@@ -119,7 +121,12 @@ inline GaugeHost& StartGauge(int capacityRow = 5, int model = 0) {
     h.button = false;
     h.slider = 5;
     platform::SetHost(&h);
+    // The menu-text file stays loaded from one run to the next, as it does
+    // for the life of the program: loading and checking it again for every
+    // input was most of the work (menu_text_fuzz fuzzes the loader).
+    MenuTextState text = std::move(g_menu.text);
     ResetFirmware();
+    g_menu.text = std::move(text);
     AttachDisplaySurface(h.face.data(), platform::kFaceWidth);
     SelectCapacityRow(capacityRow);
     SelectModel(model);

@@ -105,16 +105,22 @@ inline uint32_t* DisplayOrigin(GaugeHost& h) {
     return h.face.data() + static_cast<size_t>(platform::kDisplayTop) * platform::kFaceWidth + platform::kDisplayLeft;
 }
 
+// The display area back to the picture's own colour, as a window system's
+// repaint leaves it: the next tick powers the gauge on.
+inline void PaintDisplayBare(GaugeHost& h) {
+    for (int32_t y = 0; y < platform::kDisplayHeight; ++y) {
+        uint32_t* row = DisplayOrigin(h) + static_cast<size_t>(y) * platform::kFaceWidth;
+        for (int32_t x = 0; x < platform::kDisplayWidth; ++x) row[x] = kPictureColour;
+    }
+}
+
 // One host for the whole run, put back to program start: the bare picture
 // under the display, no files, the clock at 0; then the firmware's reset and
 // the host's start-up selections (row 5, GZA).
 inline GaugeHost& StartGauge(int capacityRow = 5, int model = 0) {
     static GaugeHost* host = new GaugeHost;
     GaugeHost& h = *host;
-    for (int32_t y = 0; y < platform::kDisplayHeight; ++y) {
-        uint32_t* row = DisplayOrigin(h) + static_cast<size_t>(y) * platform::kFaceWidth;
-        for (int32_t x = 0; x < platform::kDisplayWidth; ++x) row[x] = kPictureColour;
-    }
+    PaintDisplayBare(h);
     h.files.clear();
     h.now = 0;
     h.cursor = {-1000, -1000};

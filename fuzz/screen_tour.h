@@ -18,10 +18,7 @@ namespace gzfuzz {
 // The display painted bare: the next tick powers the gauge on again, which
 // reads both data files afresh.
 inline void PowerOnAgain(GaugeHost& h) {
-    for (int32_t y = 0; y < platform::kDisplayHeight; ++y) {
-        uint32_t* row = DisplayOrigin(h) + static_cast<size_t>(y) * platform::kFaceWidth;
-        for (int32_t x = 0; x < platform::kDisplayWidth; ++x) row[x] = kPictureColour;
-    }
+    PaintDisplayBare(h);
     Tick(h);
 }
 

@@ -5,8 +5,8 @@
 //
 // Besides the sanitizers, each run checks what no input may cause: a drawn
 // rectangle outside the display, a pixel changed around the display, a
-// ScreenState outside the table, readings beyond the model's capacity, the
-// program's end.
+// ScreenState outside the table, readings beyond the model's capacity or
+// other than the file holds, the program's end.
 #pragma once
 
 #include <cstdint>
@@ -150,11 +150,17 @@ inline void CheckAroundDisplay(GaugeHost& h) {
     for (int32_t y = top; y <= bottom; ++y) Check(at(left, y) == kPictureColour && at(right, y) == kPictureColour);
 }
 
-// What must hold after every tick, whatever came in.
-inline void CheckState() {
+// What must hold after every tick, whatever came in. The readings in use
+// are those of "Memorydata.bin" once the file is whole (a short file leaves
+// the slots it did not cover as they were).
+inline void CheckState(GaugeHost& h) {
     const FirmwareSnapshot s = TakeSnapshot();
     Check(s.ScreenState >= 0 && s.ScreenState < 6);
     Check(s.memoryCount >= 0 && s.memoryCount <= (s.model == 0 ? 99 : 50));
+    const auto file = h.files.find(kMemoryFileName);
+    if (file != h.files.end() && file->second.size() == sizeof(MemoryRecord) * kMemorySlots) {
+        Check(std::memcmp(file->second.data(), s.memory, sizeof(MemoryRecord) * s.memoryCount) == 0);
+    }
 }
 
 // n timer ticks of 50 ms, each followed by the flush, as a host runs them.
@@ -163,7 +169,7 @@ inline void Tick(GaugeHost& h, int n = 1) {
         h.now += 50;
         FirmwareTimerTick();
         FlushDisplay();
-        CheckState();
+        CheckState(h);
     }
 }
 

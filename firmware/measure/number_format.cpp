@@ -19,7 +19,7 @@ void LogResolutionChange(float r) {
     const int row = CurrentCellRow();
     const int column = g_measure.g_unit < 6 ? static_cast<int>(g_measure.g_unit) : static_cast<int>(kUnitN);
     LogLabelFloat("precision(really resolution) changed to:", r, "\r\n");
-    LogLabelNumber("precision(really resolution) as long:", static_cast<int32_t>(r));
+    LogLabelNumber("precision(really resolution) as long:", SaturateToInt32(r));
     LogLabelNumber("g_cell_id", g_measure.g_cell_id);
     LogLabelNumber("g_unit", g_measure.g_unit);
     LogLabelFloat("precision?:", g_measure.CapacityTable[row][kResolutionColumn + column], "\r\n");
@@ -40,6 +40,13 @@ int32_t RoundNearest(double x) {
     if (nearest >= 2147483647.0) return 2147483647;
     if (nearest <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int32_t>(nearest);
+}
+
+int32_t SaturateToInt32(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return 2147483647;
+    if (x <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int32_t>(x);
 }
 
 float RoundToResolution(float v, float r) {

@@ -23,6 +23,10 @@ inline constexpr char16_t kGlyphNegative = 31;   // force sign, compression
 // The nearer integer, ties upwards (2.5 gives 3, -2.5 gives -2). Values
 // beyond the 32-bit range saturate; NaN gives 0.
 int32_t RoundNearest(double x);
+// The integer part (towards zero), as a cast gives it; values beyond the
+// 32-bit range saturate and NaN gives 0, where a cast would be undefined
+// (a stored setting or a user factor may hold anything).
+int32_t SaturateToInt32(double x);
 // v brought to the nearest multiple of the resolution r; logs a change of r.
 float RoundToResolution(float v, float r);
 float RoundToStep(float v, float s);

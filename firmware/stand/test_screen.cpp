@@ -6,6 +6,7 @@
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
+#include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/runtime/device_services.h"
@@ -67,7 +68,7 @@ void DrawTarget() {
         case kTestModeBreak:
             SetupField(kFieldTarget, 175, Y(21), 7, kFieldInteger, kAlignRight, 1.0f, kTargetFont, kPaletteBlack);
             DrawText(u"%", 290, Y(15), kUnitFont, kPaletteBlack);
-            SetFieldInt(kFieldTarget, static_cast<int32_t>(s.break_drop_percent));
+            SetFieldInt(kFieldTarget, SaturateToInt32(s.break_drop_percent));
             DrawGlyphAt(kGlyphBreakDrop, 220, flipped ? 54 : 19);
             break;
         default: break;

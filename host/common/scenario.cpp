@@ -32,12 +32,18 @@ constexpr Verb kVerbs[] = {
     {"wait-line", 2, 2}, {"compare", 1, 2}, {"stream", 4, 4},
 };
 
+// True when the conversion took the whole word: a word may hold a NUL byte,
+// where the C conversions stop as at its end.
+bool TookAll(const std::string& s, const char* begin, const char* end) {
+    return end != begin && end == s.c_str() + s.size();
+}
+
 bool ParseInt(const std::string& s, long min, long max, long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != 0 || errno != 0 || v < min || v > max) return false;
+    if (!TookAll(s, s.c_str(), end) || errno != 0 || v < min || v > max) return false;
     out = v;
     return true;
 }
@@ -48,7 +54,7 @@ bool ParseFloat(const std::string& s, double& out) {
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
-    return *end == 0 && errno == 0 && std::fabs(out) <= FLT_MAX;
+    return TookAll(s, s.c_str(), end) && errno == 0 && std::fabs(out) <= FLT_MAX;
 }
 
 // A 32-bit word in decimal or, after 0x, in hex.
@@ -59,7 +65,7 @@ bool ParseWord(const std::string& s, uint32_t& out) {
     char* end = nullptr;
     errno = 0;
     const unsigned long long v = std::strtoull(digits.c_str(), &end, hex ? 16 : 10);
-    if (*end != 0 || errno != 0 || v > 0xFFFFFFFFull) return false;
+    if (!TookAll(digits, digits.c_str(), end) || errno != 0 || v > 0xFFFFFFFFull) return false;
     out = static_cast<uint32_t>(v);
     return true;
 }
@@ -68,8 +74,10 @@ bool ParseWord(const std::string& s, uint32_t& out) {
 StreamMessage StreamLine(const std::vector<std::string>& a) {
     StreamMessage m;
     m.kind = kStandMessageKind;
-    m.force = std::stof(a[0]);
-    m.travel = std::stof(a[1]);
+    // strtof, not stof: a value too small for a normal float (1e-40) is
+    // still a number the line may give, and becomes the nearest float.
+    m.force = std::strtof(a[0].c_str(), nullptr);
+    m.travel = std::strtof(a[1].c_str(), nullptr);
     ParseWord(a[2], m.status);
     ParseWord(a[3], m.limit);
     return m;

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "firmware/firmware.h"
 #include "host/common/png_io.h"
 #include "host/common/scenario.h"
 #include "support/test_host.h"
@@ -30,8 +31,8 @@ TEST(ScenarioParse, QuotedTextKeepsItsBlanks) {
 }
 
 struct BadLine {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
 };
 
 TEST(ScenarioParse, BadLinesNameTheFileAndLine) {
@@ -54,6 +55,12 @@ TEST(ScenarioParse, BadLinesNameTheFileAndLine) {
         {"stream 1 2 0x100000000 0\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
         {"stream 1 2 0xB00 -1\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
         {"stream 1 2 0x 0\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
+        // A NUL byte inside a word ends the C conversion early; the word is
+        // still not a number.
+        {std::string("wait \0\0" "0\n", 8), "demo.gz:1: bad time '" + std::string("\0\0" "0", 3) + "'"},
+        {std::string("wait 5\0" "9\n", 9), "demo.gz:1: bad time '" + std::string("5\0" "9", 3) + "'"},
+        {std::string("stream 1 2 0xB00 1\0\n", 21), "demo.gz:1: stream: status and limit must be 32-bit words"},
+        {std::string("force 1\0\n", 9), "demo.gz:1: bad force '" + std::string("1\0", 2) + "'"},
     };
     for (const BadLine& c : cases) {
         const auto r = Parse(c.text);
@@ -93,6 +100,17 @@ TEST(ScenarioRun, ClickAndHoldExpandToPressWaitReleaseWait) {
     EXPECT_EQ(target.log,
               "at 446,628\ndown\nwait 100\nup\nwait 50\n"
               "at 545,692\ndown\nwait 700\nup\nwait 50\n");
+}
+
+TEST(ScenarioRun, AStreamValueBelowTheNormalFloatsRunsAsTheNearestFloat) {
+    const auto r = Parse("stream 1e-40 -1e-44 0xB00 0\n");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ResetFirmware();
+    RecordingTarget target;
+    std::ostringstream out;
+    const auto result = gzhost::RunScenario(r.commands, "demo.gz", target, out);
+    EXPECT_EQ(result.status, 0) << result.message;
+    ResetFirmware();
 }
 
 TEST(ScenarioRun, CloseEndsTheScenario) {

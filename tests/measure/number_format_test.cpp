@@ -47,6 +47,22 @@ TEST(RoundNearest, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(RoundNearest(std::nan("")), 0);
 }
 
+TEST(SaturateToInt32, CutsTowardsZeroAndSaturatesWhereACastWouldBeUndefined) {
+    const struct {
+        double x;
+        int32_t want;
+    } cases[] = {{2.9, 2},
+                 {-2.9, -2},
+                 {50.0, 50},
+                 {2147483647.0, std::numeric_limits<int32_t>::max()},
+                 {1e30, std::numeric_limits<int32_t>::max()},
+                 {-1e30, std::numeric_limits<int32_t>::min()},
+                 {std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::max()},
+                 {-std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::min()},
+                 {std::nan(""), 0}};
+    for (const auto& c : cases) EXPECT_EQ(SaturateToInt32(c.x), c.want) << c.x;
+}
+
 TEST(DecimalsFor, FollowsTheResolution) {
     const struct {
         float r;
@@ -87,6 +103,16 @@ TEST_F(FormatTest, RoundToResolutionRoundsAndLogsEachNewResolution) {
     host->log.clear();
     RoundToResolution(1.0f, 5.0f);
     EXPECT_EQ(host->log, "") << "the same resolution again logs nothing";
+}
+
+// A user factor of infinity or NaN from a damaged settings file gives such a
+// resolution; its log line must not convert it through an undefined cast.
+TEST_F(FormatTest, AResolutionBeyondTheIntegersIsLoggedSaturated) {
+    RoundToResolution(1.0f, std::numeric_limits<float>::infinity());
+    EXPECT_NE(host->log.find("precision(really resolution) as long:2147483647\n"), std::string::npos) << host->log;
+    host->log.clear();
+    RoundToResolution(1.0f, std::nanf(""));
+    EXPECT_NE(host->log.find("precision(really resolution) as long:0\n"), std::string::npos) << host->log;
 }
 
 TEST_F(FormatTest, HugeValuesAreNotWrappedThroughTheInteger) {

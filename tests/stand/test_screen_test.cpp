@@ -1,5 +1,7 @@
 // The test screen: values and their colours, the tolerance verdict and its
 // sound, the link-lost message, the unit names and the start/stop symbol.
+#include <cmath>
+
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/measure/capacity_table.h"
@@ -70,6 +72,23 @@ TEST_F(TestScreenTest, TravelBeyond999Point98ShowsTheOverloadText) {
     EXPECT_EQ(FieldText(kFieldTestTravel), "#999.98");
     Stream(0.0f, -1000.0f);
     EXPECT_EQ(FieldText(kFieldTestTravel), " ______");
+}
+
+// A damaged settings file may hold any % drop; the BREAK target shows its
+// whole part, saturated, never through an undefined conversion.
+TEST_F(TestScreenTest, BreakTargetShowsTheDropsWholePartWhateverTheFileHeld) {
+    const struct {
+        float drop;
+        const char* shown;
+    } cases[] = {{50.9f, "#####50"}, {1e30f, "2147483647"}, {-1e30f, "-2147483648"}, {std::nanf(""), "######0"}};
+    for (const auto& c : cases) {
+        host->RepaintPicture();  // the next tick powers on again
+        PowerOnWith([&](SettingsRecord& s) {
+            s.test_mode = kTestModeBreak;
+            s.break_drop_percent = c.drop;
+        });
+        EXPECT_EQ(FieldText(kFieldTarget), c.shown) << c.drop;
+    }
 }
 
 TEST_F(TestScreenTest, LinkLostMessageAfterASecondDismissedByKeysBackOnlyAfterTheLinkReturned) {

@@ -1,0 +1,104 @@
+// A walk through every screen for the fuzz targets: each opened the way its
+// key or menu row opens it, after a fresh power-on (the display repainted
+// bare, as a window system's repaint does), with a few ticks, a moving force
+// and some keys.
+#pragma once
+
+#include "firmware/menu/menu_ids.h"
+#include "firmware/menu/menu_nav.h"
+#include "firmware/runtime/keypad.h"
+#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/runtime_state.h"
+#include "firmware/runtime/screen_hooks.h"
+#include "firmware/screens/info_screen.h"
+#include "fuzz/fuzz_gauge.h"
+
+namespace gzfuzz {
+
+// The display painted bare: the next tick powers the gauge on again, which
+// reads both data files afresh.
+inline void PowerOnAgain(GaugeHost& h) {
+    PaintDisplayBare(h);
+    Tick(h);
+}
+
+// The force up past the capacity, down past minus the capacity and back.
+inline void RampForce(GaugeHost& h, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        const int phase = i % 16;
+        h.slider = (phase < 8 ? phase : 16 - phase) * 3300 - 12000;
+        Tick(h);
+    }
+    h.slider = 5;
+}
+
+inline void StreamReady(float force, float travel) {
+    StreamMessage m;
+    m.kind = kStandMessageKind;
+    m.force = force;
+    m.travel = travel;
+    m.status = kStatusReadyBits;
+    DeliverStreamMessage(&m, sizeof m, true);
+}
+
+inline void VisitEveryScreen(GaugeHost& h) {
+    SettingsRecord& s = g_runtime.settings;
+
+    // The screen power-on chose (main, average or test).
+    PowerOnAgain(h);
+    RampForce(h, 10);
+    PressKey(h, kKeyBottom);
+
+    // The menu, from the middle key: down, open, back, back to the top and out.
+    PowerOnAgain(h);
+    PressKey(h, kKeyMiddle);
+    if (g_runtime.ScreenState != kScreenMenu) EnterMenu();
+    for (int key : {kKeyBottom, kKeyBottom, kKeyRight, kKeyBottom, kKeyRight, kKeyLeft, kKeyMiddle, kKeyLeft,
+                    kKeyLeft, kKeyLeft}) {
+        PressKey(h, key);
+    }
+
+    // The data memory, as STATS opens it: down, up, delete or next view, out.
+    PowerOnAgain(h);
+    openMemoryScreen();
+    RampForce(h, 3);
+    for (int key : {kKeyBottom, kKeyBottom, kKeyMiddle, kKeyRight, kKeyBottom, kKeyRight, kKeyMiddle, kKeyLeft}) {
+        PressKey(h, key);
+    }
+
+    // The test screen, as the menu leaves to it with a test mode chosen.
+    PowerOnAgain(h);
+    if (s.test_mode == kTestModeOff) s.test_mode = kTestModeLoad;
+    startTestScreen();
+    StreamReady(1.0f, 0.5f);
+    RampForce(h, 4);
+    PressKey(h, kKeyLeft);
+    StreamReady(2.0f, 1.0f);
+    Tick(h, 2);
+    PressKey(h, kKeyRight);
+    Tick(h, 25);  // the link is lost: the message box
+    PressKey(h, kKeyBottom);
+
+    // The info pages, from the menu's About and Bluetooth Info rows.
+    PowerOnAgain(h);
+    EnterMenu();
+    showInfoScreen(kInfoAboutRequest);
+    Tick(h, 2);
+    PressKey(h, kKeyRight);
+    PressKey(h, kKeyLeft);
+    showInfoScreen(kInfoBluetoothRequest);
+    Tick(h, 2);
+    PressKey(h, kKeyRight);
+    PressKey(h, kKeyMiddle);
+
+    // The average mode, as the MODE soft key leaves it.
+    PowerOnAgain(h);
+    s.mode = kModeAverage;
+    if (g_runtime.ScreenState != kScreenMain) g_runtime.ScreenState = kScreenMain;
+    startMainScreen();
+    RampForce(h, 40);
+    PressKey(h, kKeyLeft);
+    PressKey(h, kKeyRight);
+}
+
+}  // namespace gzfuzz

@@ -4,7 +4,9 @@
 # with a steady force and with a force that moves every tick (a scenario
 # run in the window sets the slider before every tick); the time from
 # launch to the splash; and the time from a key press (xdotool) to the
-# display's change on the X server.
+# display's change on the X server. Beside them, the same CPU measure of a
+# bare Qt window with a 50 ms timer (build/bench/qt_timer_floor, when built):
+# what any window ticking at the gauge's rate costs on this machine.
 #
 #   bench/window_cost.sh [--seconds S] GZSIM
 #
@@ -12,7 +14,7 @@
 # window_probe.c). S defaults to 30.
 set -eu
 
-usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; }
 seconds=30
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -128,8 +130,19 @@ wait_log "$(now_ms)" "firstLight 5" >/dev/null
 moving=$(cost_of "moving force")
 stop
 
+# The floor: a bare Qt window with a 50 ms timer, on the same X server.
+floor=
+floor_program="$(dirname "$gzsim")/bench/qt_timer_floor"
+if [ -x "$floor_program" ]; then
+    "$floor_program" >/dev/null 2>&1 &
+    app=$!
+    floor=$(cost_of "bare Qt, 50 ms timer")
+    stop
+fi
+
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "launch to splash:        $splash ms"
 echo "key to display change:  $key_times ms (-1: none within 2 s)"
 echo "$steady"
 echo "$moving"
+if [ -n "$floor" ]; then echo "$floor"; fi

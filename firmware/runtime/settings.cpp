@@ -37,6 +37,18 @@ bool SaveFile(const char* name, const void* data, size_t size) {
     return true;
 }
 
+// A data file that is there but cannot be read: said once a run, on the log
+// and on stderr, and marked so that nothing writes over it this run.
+void KeepUnreadableFile(const char* name, const char* consequence, bool& kept) {
+    if (!kept) {
+        char line[200];
+        std::snprintf(line, sizeof line, "Cannot read %s: %s; the file is left as it is\n", name, consequence);
+        LogText(line);
+        platform::host().ErrorLine(line);
+    }
+    kept = true;
+}
+
 }  // namespace
 
 void SetDefaults() {
@@ -110,15 +122,7 @@ void LoadSettings() {
     if (got == platform::kFileUnreadable) {
         // The file is there but cannot be read: its contents are unknown, so
         // the gauge runs on the defaults and never writes over it.
-        if (!g_runtime.settings_file_kept) {
-            char line[160];
-            std::snprintf(line, sizeof line,
-                          "Cannot read %s: running on the defaults; the file is left as it is\n",
-                          kSettingsFileName);
-            LogText(line);
-            platform::host().ErrorLine(line);
-        }
-        g_runtime.settings_file_kept = true;
+        KeepUnreadableFile(kSettingsFileName, "running on the defaults", g_runtime.settings_file_kept);
         SetDefaults();
         return;
     }
@@ -152,15 +156,7 @@ void LoadMemory() {
     if (got == platform::kFileUnreadable) {
         // Stored readings may be in it: a later store must not write the
         // whole image over them, so the file is not written this run.
-        if (!g_runtime.memory_file_kept) {
-            char line[160];
-            std::snprintf(line, sizeof line,
-                          "Cannot read %s: readings are kept for this run only; the file is left as it is\n",
-                          kMemoryFileName);
-            LogText(line);
-            platform::host().ErrorLine(line);
-        }
-        g_runtime.memory_file_kept = true;
+        KeepUnreadableFile(kMemoryFileName, "readings are kept for this run only", g_runtime.memory_file_kept);
         return;
     }
     if (got < 0) {

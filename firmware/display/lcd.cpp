@@ -146,6 +146,46 @@ void LcdVLine(int32_t x, int32_t y, int32_t length, uint8_t colour) {
     if (length > 0) Fill(Shown(x, y, 1, length), LcdColourRgb(colour));
 }
 
+namespace {
+
+// The picture decoded in its colours as shown (rows reversed when flipped),
+// from its slot when the slot holds the same levels and colours; null for a
+// picture too large to keep.
+const uint32_t* DecodedLevels(const LevelPicture& picture, const LevelColours& colours, bool flipped) {
+    const int64_t pixels = static_cast<int64_t>(picture.width) * picture.height;
+    if (pixels <= 0 || pixels > kDecodedPictureMaxPixels || picture.stride <= 0) return nullptr;
+    const size_t bytes = static_cast<size_t>(picture.stride) * static_cast<size_t>(picture.height);
+    const auto hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(picture.pixels)) ^
+                      (static_cast<uint64_t>(colours.level[0]) << 20) ^ colours.level[15] ^ (flipped ? 1u : 0u);
+    DecodedPicture& slot = g_display.decoded[(hash * 0x9E3779B97F4A7C15ull) >> 58];
+    static_assert(kDecodedPictureSlots == 64, "the hash keeps 6 bits");
+    const bool same = slot.width == picture.width && slot.height == picture.height &&
+                      slot.stride == picture.stride && slot.flipped == flipped &&
+                      std::memcmp(slot.colours, colours.level, sizeof slot.colours) == 0 &&
+                      std::memcmp(slot.levels.data(), picture.pixels, bytes) == 0;
+    if (!same) {
+        slot.width = picture.width;
+        slot.height = picture.height;
+        slot.stride = picture.stride;
+        slot.flipped = flipped;
+        std::memcpy(slot.colours, colours.level, sizeof slot.colours);
+        slot.levels.assign(picture.pixels, picture.pixels + bytes);
+        slot.rgb.resize(static_cast<size_t>(pixels));
+        for (int32_t r = 0; r < picture.height; ++r) {
+            const uint8_t* levels = picture.pixels + static_cast<ptrdiff_t>(r) * picture.stride;
+            uint32_t* row = slot.rgb.data() + static_cast<ptrdiff_t>(r) * picture.width;
+            if (flipped) {
+                DrawLevelRow<-1>(levels, 0, picture.width, colours, row + picture.width - 1);
+            } else {
+                DrawLevelRow<1>(levels, 0, picture.width, colours, row);
+            }
+        }
+    }
+    return slot.rgb.data();
+}
+
+}  // namespace
+
 void LcdDrawLevels(int32_t x, int32_t y, const LevelPicture& picture, const LevelColours& colours) {
     // The part of the picture on the display, in its own columns and rows.
     const int32_t c0 = std::max(0, -x);
@@ -155,11 +195,22 @@ void LcdDrawLevels(int32_t x, int32_t y, const LevelPicture& picture, const Leve
     if (c1 <= c0 || r1 <= r0 || DisplayRow(0) == nullptr) return;
     const ShownArea area = Shown(x + c0, y + r0, c1 - c0, r1 - r0);
     const int32_t width = c1 - c0;
+    const bool flipped = g_display.g_lcd_flip != 0;
     DisplayRowWriter writer(area.x0, width);
+    if (const uint32_t* decoded = DecodedLevels(picture, colours, flipped)) {
+        // Flipped, the row is kept reversed: column c1 - 1 comes first.
+        const int32_t first = flipped ? picture.width - c1 : c0;
+        for (int32_t r = r0; r < r1; ++r) {
+            const uint32_t* row = decoded + static_cast<ptrdiff_t>(r) * picture.width + first;
+            writer.Put(flipped ? kLcdHeight - 1 - (y + r) : y + r, row);
+        }
+        writer.Finish();
+        return;
+    }
     uint32_t row[kLcdWidth];
     for (int32_t r = r0; r < r1; ++r) {
         const uint8_t* levels = picture.pixels + static_cast<ptrdiff_t>(r) * picture.stride;
-        if (g_display.g_lcd_flip) {
+        if (flipped) {
             DrawLevelRow<-1>(levels, c0, c1, colours, row + width - 1);
             writer.Put(kLcdHeight - 1 - (y + r), row);
         } else {

@@ -182,5 +182,70 @@ TEST_F(LcdTest, DisplayLostRunsPowerOnOnlyWhenAProbeShowsThePicture) {
     EXPECT_EQ(g_runtime.ScreenState, 4);
 }
 
+// Levels pictures are kept decoded between draws; whatever the picture's
+// memory holds now is what must be drawn, in the colours given now, the way
+// the display is turned now, and cut where the display ends.
+struct LevelsCase {
+    const char* name;
+    int width, height;  // odd widths end a row in a half-used byte
+    int x, y;           // where it is drawn, partly off the display or not
+    friend void PrintTo(const LevelsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeptLevels : public LcdTest, public testing::WithParamInterface<LevelsCase> {
+protected:
+    // 0xRRGGBB of level l: a different colour for each level and set.
+    static LevelColours Colours(uint32_t base) {
+        uint32_t levels[16];
+        for (uint32_t l = 0; l < 16; ++l) levels[l] = (base + l * 0x010203u) & 0xFFFFFFu;
+        return MakeLevelColours(levels);
+    }
+    void ExpectDrawn(const std::vector<uint8_t>& bytes, const LevelPicture& p, const LevelColours& colours) {
+        const LevelsCase& c = GetParam();
+        for (int r = 0; r < p.height; ++r) {
+            for (int col = 0; col < p.width; ++col) {
+                const int x = c.x + col;
+                const int y = c.y + r;
+                if (x < 0 || y < 0 || x >= kLcdWidth || y >= kLcdHeight) continue;
+                const uint8_t byte = bytes[static_cast<size_t>(r * p.stride + col / 2)];
+                const uint8_t level = (col % 2 == 0) ? byte >> 4 : byte & 0x0F;
+                ASSERT_EQ(LcdGetPixel(x, y), colours.level[level]) << "column " << col << " row " << r;
+            }
+        }
+    }
+};
+
+TEST_P(KeptLevels, DrawnAsTheyAreNowInTheColoursAndTurnGivenNow) {
+    const LevelsCase& c = GetParam();
+    const int stride = (c.width + 1) / 2;
+    std::vector<uint8_t> bytes(static_cast<size_t>(stride * c.height));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    const LevelPicture picture{bytes.data(), c.width, c.height, stride};
+    static const LevelColours kFirst = Colours(0x102030);
+    static const LevelColours kSecond = Colours(0xA0B0C0);
+    LcdDrawLevels(c.x, c.y, picture, kFirst);
+    ExpectDrawn(bytes, picture, kFirst);
+    // The same memory with other levels: not the picture drawn before.
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(b ^ 0x5A);
+    LcdDrawLevels(c.x, c.y, picture, kFirst);
+    ExpectDrawn(bytes, picture, kFirst);
+    LcdDrawLevels(c.x, c.y, picture, kSecond);
+    ExpectDrawn(bytes, picture, kSecond);
+    g_display.g_lcd_flip = 1;
+    LcdDrawLevels(c.x, c.y, picture, kSecond);
+    ExpectDrawn(bytes, picture, kSecond);
+    g_display.g_lcd_flip = 0;
+    LcdDrawLevels(c.x, c.y, picture, kSecond);
+    ExpectDrawn(bytes, picture, kSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lcd, KeptLevels,
+                         testing::Values(LevelsCase{"glyph", 7, 5, 10, 20}, LevelsCase{"even", 8, 3, 100, 100},
+                                         LevelsCase{"cut_left_top", 9, 6, -3, -2},
+                                         LevelsCase{"cut_right_bottom", 9, 6, 315, 236},
+                                         LevelsCase{"too_large_to_keep", 101, 99, 5, 5},
+                                         LevelsCase{"large_cut", 101, 99, 250, 180}),
+                         [](const testing::TestParamInfo<LevelsCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace gztest

@@ -95,9 +95,12 @@ std::vector<uint32_t> LoadFacePicture(const HostOptions& options) {
     return PlainFace();
 }
 
-HostBase::HostBase(const HostOptions& options) : options_(options) {
+HostBase::HostBase(const HostOptions& options, std::vector<uint32_t> picture)
+    : options_(options), picture_(std::move(picture)) {
     if (options_.programDir.empty()) options_.programDir = ExecutableDir();
-    picture_ = LoadFacePicture(options_);
+    if (picture_.size() != static_cast<size_t>(platform::kFaceWidth) * platform::kFaceHeight) {
+        picture_ = LoadFacePicture(options_);
+    }
     face_ = picture_;
     AttachDisplaySurface(face_.data(), platform::kFaceWidth);
     logFile_ = OpenOutput(options_.logPath, stderr);

@@ -27,8 +27,10 @@ struct HostOptions {
 class HostBase : public platform::Host {
 public:
     // Hands the face picture to the firmware to draw on; a host stays where
-    // it was made, since the firmware keeps the picture's address.
-    explicit HostBase(const HostOptions& options);
+    // it was made, since the firmware keeps the picture's address. The
+    // picture is read here unless the caller read it already
+    // (LoadFacePicture, with the options' program directory filled in).
+    explicit HostBase(const HostOptions& options, std::vector<uint32_t> picture = {});
     ~HostBase() override;
     HostBase(const HostBase&) = delete;
     HostBase& operator=(const HostBase&) = delete;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "firmware/firmware.h"
 #include "host/qt/key_look.h"
@@ -19,6 +20,21 @@ constexpr int kFaceW = platform::kFaceWidth;
 constexpr int kFaceH = platform::kFaceHeight;
 
 bool OverKey(platform::ClientPoint p) { return KeyAt(p) >= 0; }
+
+// Qt's RGB32 pixels carry 0xFF in the top byte, which the face picture
+// leaves 0. Four pixels a step: the plain loop is not vectorised at -O2,
+// and a moving force changes thousands of pixels every tick.
+void CopyOpaque(const uint32_t* from, uint32_t* to, int count) {
+    using Four = uint32_t __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Four v;
+        std::memcpy(&v, from + i, sizeof v);
+        v |= 0xFF000000u;
+        std::memcpy(to + i, &v, sizeof v);
+    }
+    for (; i < count; ++i) to[i] = 0xFF000000u | from[i];
+}
 
 }  // namespace
 
@@ -36,9 +52,9 @@ void FaceView::PictureChanged(int32_t x, int32_t y, int32_t width, int32_t heigh
     if (area.isEmpty()) return;
     const std::vector<uint32_t>& face = host_.Face();
     for (int yy = area.top(); yy <= area.bottom(); ++yy) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(yy));
+        auto* line = reinterpret_cast<uint32_t*>(image_.scanLine(yy));
         const uint32_t* src = face.data() + static_cast<size_t>(yy) * kFaceW;
-        for (int xx = area.left(); xx <= area.right(); ++xx) line[xx] = 0xFF000000u | src[xx];
+        CopyOpaque(src + area.left(), line + area.left(), area.width());
     }
     dirty_ |= area;
 }
@@ -128,7 +144,7 @@ void FaceView::paintEvent(QPaintEvent* event) {
     if (std::abs(Scale() - 1.0) > 1e-9) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image_);
     if (pressedKey_ >= 0) PaintPressedKey(painter, image_, target, pressedKey_);
-    ++paints_;
+    if (++paints_ == 1) emit FirstPainted();
 }
 
 void FaceView::mousePressEvent(QMouseEvent* event) {

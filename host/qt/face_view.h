@@ -52,6 +52,10 @@ public:
     bool HasPendingChanges() const { return !dirty_.isEmpty(); }
     const QRegion& PendingChanges() const { return dirty_; }
 
+signals:
+    // The picture is on screen for the first time.
+    void FirstPainted();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

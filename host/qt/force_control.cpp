@@ -172,17 +172,26 @@ ForceControl::ForceControl(QWidget* parent) : QWidget(parent) {
 
 void ForceControl::Refresh() {
     const float newtons = SliderPositionNewtons(slider_->value());
-    const QString text = Newtons(newtons);
-    if (newtons_->text() != text) newtons_->setText(text);
     const FirmwareSnapshot snapshot = TakeSnapshot();
-    const int column = snapshot.g_unit <= kUnitUser ? snapshot.g_unit : kUnitN;
+    const int column = snapshot.g_unit <= kUnitUser ? snapshot.g_unit : static_cast<int>(kUnitN);
     const float resolution = UnitResolution();
-    const QString inUnit = QStringLiteral("%1 %2")
-                               .arg(static_cast<double>(ConvertFromNewtons(newtons, column)), 0, 'f', DecimalsOf(resolution))
-                               .arg(QString::fromStdString(Utf16ToUtf8(UnitName(column))));
-    SetChangingLabelText(unit_, inUnit, kUnitLabelSlack);
-    // In newtons the line would only repeat the one above.
-    unit_->setVisible(column != kUnitN);
+    const float inUnit = ConvertFromNewtons(newtons, column);
+    const char16_t* unitName = UnitName(column);
+    // The window refreshes after every tick; the texts change only with these.
+    const std::array<float, 4> textsKey{newtons, static_cast<float>(column), resolution, inUnit};
+    if (textsKey != textsKey_ || unitName_ != unitName) {
+        textsKey_ = textsKey;
+        unitName_ = unitName;
+        const QString text = Newtons(newtons);
+        if (newtons_->text() != text) newtons_->setText(text);
+        SetChangingLabelText(unit_,
+                             QStringLiteral("%1 %2")
+                                 .arg(static_cast<double>(inUnit), 0, 'f', DecimalsOf(resolution))
+                                 .arg(QString::fromStdString(Utf16ToUtf8(unitName))),
+                             kUnitLabelSlack);
+        // In newtons the line would only repeat the one above.
+        unit_->setVisible(column != kUnitN);
+    }
     // Finding a mark's position searches the whole slider: only when the
     // capacity, the threshold or the slider's scale changed.
     const std::array<float, 4> marksKey{CapacityNewtons(), snapshot.overloadEnter,

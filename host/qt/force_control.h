@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include <array>
+#include <string>
 #include <vector>
 #include <QWidget>
 
@@ -66,6 +67,10 @@ private:
     QLabel* unit_ = nullptr;
     QLineEdit* field_ = nullptr;
     std::array<float, 4> marksKey_{};  // what the marks were found for
+    // What the force texts show: newtons, unit column, resolution, the
+    // force in that unit; and the unit's name (the user's own can change).
+    std::array<float, 4> textsKey_{-1.0f, -1.0f, -1.0f, -1.0f};
+    std::u16string unitName_;
 };
 
 }  // namespace gzhost

@@ -174,6 +174,15 @@ void GaugeWindow::StartTimer() {
                                   QDateTime::currentMSecsSinceEpoch() - createdMs_ < kFirstPaintWaitMs;
         if (!waitForPaint) RunTimerTick();
     });
+    // The first tick (the power-on and its splash) as soon as the face is on
+    // screen, not up to a tick later; the ticks keep their spacing from it.
+    connect(view_, &FaceView::FirstPainted, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!timer_.isActive()) return;  // paused, or not ticking
+            RunTimerTick();
+            ApplyTimer();
+        });
+    });
     ApplyTimer();
 }
 

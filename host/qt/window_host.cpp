@@ -20,7 +20,8 @@ constexpr size_t kMaxLogText = 256 * 1024;
 
 }  // namespace
 
-WindowHost::WindowHost(const HostOptions& options) : HostBase(options), slider_(kSliderStart) {}
+WindowHost::WindowHost(const HostOptions& options, std::vector<uint32_t> picture)
+    : HostBase(options, std::move(picture)), slider_(kSliderStart) {}
 
 uint32_t WindowHost::TickCountMs() { return clock_.NowMs(); }
 

@@ -19,7 +19,7 @@ class FaceView;
 
 class WindowHost : public HostBase {
 public:
-    explicit WindowHost(const HostOptions& options);
+    explicit WindowHost(const HostOptions& options, std::vector<uint32_t> picture = {});
 
     uint32_t TickCountMs() override;
     // Shows what is drawn so far, then holds the firmware for ms on its

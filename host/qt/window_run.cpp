@@ -4,9 +4,11 @@
 
 #include <clocale>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "host/common/app_options.h"
+#include "host/common/host_base.h"
 #include "host/config/config_file.h"
 #include "host/common/scenario.h"
 #include "host/common/sound.h"
@@ -64,6 +66,11 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
         std::cerr << "gzsim: no display to open the window on (DISPLAY is not set); use --headless\n";
         return 2;
     }
+    // The face picture decodes while Qt connects to the display: the splash
+    // comes that much sooner.
+    HostOptions hostOptions = options.host;
+    if (hostOptions.programDir.empty()) hostOptions.programDir = ExecutableDir();
+    std::future<std::vector<uint32_t>> face = std::async(std::launch::async, LoadFacePicture, hostOptions);
     QApplication app(argc, argv);
     // Qt takes the user's locale for the C library too; the firmware's
     // numbers (display, transmitted lines, log) are always written with a
@@ -73,7 +80,7 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(GZ_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("gzsim"));
 
-    WindowHost host(options.host);
+    WindowHost host(options.host, face.get());
     if (!host.SerialReady()) return 2;
     platform::SetHost(&host);
     CatchCloseSignals();

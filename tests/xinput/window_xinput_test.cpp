@@ -169,7 +169,9 @@ TEST_F(XInputTest, ClicksLandOnTheKeysAsDrawn) {
             Xdotool(Click({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, 10));
             AllInputRead();
             EXPECT_EQ(Count(c.pressed), at == centre ? 1u : 0u) << "click at " << at.x() << "," << at.y();
-            if (at != centre) EXPECT_TRUE(g_codes.empty());
+            if (at != centre) {
+                EXPECT_TRUE(g_codes.empty());
+            }
         }
     }
 }

@@ -10,7 +10,7 @@ namespace assetgen {
 namespace {
 
 void Write(const std::string& path, int width, int height, const std::vector<uint8_t>& data, int colourType,
-           int channels) {
+           int channels, int filters) {
     if (data.size() != static_cast<size_t>(width) * height * channels) throw std::runtime_error("bad image size");
     const std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
@@ -25,7 +25,7 @@ void Write(const std::string& path, int width, int height, const std::vector<uin
     }
     png_init_io(png, f);
     png_set_compression_level(png, 9);  // best
-    png_set_filter(png, 0, PNG_ALL_FILTERS);
+    png_set_filter(png, 0, filters);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -43,11 +43,13 @@ void Write(const std::string& path, int width, int height, const std::vector<uin
 }  // namespace
 
 void WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-    Write(path, width, height, rgb, PNG_COLOR_TYPE_RGB, 3);
+    // Read at every start of the simulator: without the Paeth and average
+    // filters it decodes in less than half the time, for 15 % more bytes.
+    Write(path, width, height, rgb, PNG_COLOR_TYPE_RGB, 3, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
 }
 
 void WriteGreyPng(const std::string& path, int width, int height, const std::vector<uint8_t>& grey) {
-    Write(path, width, height, grey, PNG_COLOR_TYPE_GRAY, 1);
+    Write(path, width, height, grey, PNG_COLOR_TYPE_GRAY, 1, PNG_ALL_FILTERS);
 }
 
 }  // namespace assetgen

@@ -62,9 +62,12 @@ ticks_per_second=$(getconf CLK_TCK)
 cpu_of() { awk -v hz="$ticks_per_second" '{ sub(/^.*\) /, ""); printf "%.2f\n", ($12 + $13) / hz }' "/proc/$1/stat"; }
 memory_of() { awk '/^VmRSS|^VmHWM/ { printf "%s %d MB  ", $1, $2 / 1024 }' "/proc/$1/status"; }
 
-# Starts gzsim in a fresh data and config directory, with the arguments given.
+# Starts gzsim in a fresh data and config directory (keep_data=1: the data
+# files of the run before), with the arguments given.
+keep_data=0
 launch() {
-    rm -rf "$work/run" && mkdir -p "$work/run/config"
+    [ "$keep_data" = 1 ] || rm -rf "$work/run"
+    rm -f "$work/run/log.txt" && mkdir -p "$work/run/config"
     XDG_CONFIG_HOME="$work/run/config" SDL_AUDIODRIVER=dummy \
         "$gzsim" --data-dir "$work/run" --runtime-dir "$work/run" --log "$work/run/log.txt" "$@" \
         >"$work/run/out.txt" 2>&1 &
@@ -86,10 +89,18 @@ wait_log() {
 }
 
 # Launch to splash: the splash is drawn and shown right after the power-on
-# logs "btExists" (it then holds the gauge for 3 s).
-start=$(now_ms)
-launch
-splash=$(wait_log "$start" btExists)
+# logs "btExists" (it then holds the gauge for 3 s). The first launch reads
+# the program and its libraries from disk and makes the data files; four
+# more, with those files, show the usual time.
+splash=
+for run in 1 2 3 4 5; do
+    [ -z "$app" ] || stop
+    start=$(now_ms)
+    if [ $run -gt 1 ]; then keep_data=1; fi
+    launch
+    splash="$splash $(wait_log "$start" btExists)"
+done
+keep_data=0
 wait_log "$start" "firstLight 5" >/dev/null
 window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
 sleep 1
@@ -141,7 +152,7 @@ if [ -x "$floor_program" ]; then
 fi
 
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "launch to splash:        $splash ms"
+echo "launch to splash:       $splash ms (first launch, then four more)"
 echo "key to display change:  $key_times ms (-1: none within 2 s)"
 echo "$steady"
 echo "$moving"

@@ -359,6 +359,10 @@ void GaugeWindow::ShowTimeStatus() {
     // Running, the clock shows whole seconds: tenths would repaint the label
     // ten times a second, most of what the window costs while the reading
     // is steady. Paused (and stepping), the tenths show where it stands.
+    const auto shown = std::make_tuple(clock.Paused() ? ms / 100 : ms / 1000, clock.Paused(), clock.Speed(),
+                                       holding_, Recording());
+    if (shown == timeStatusShown_) return;
+    timeStatusShown_ = shown;
     QString text = clock.Paused() ? QStringLiteral("%1.%2 s").arg(ms / 1000).arg((ms % 1000) / 100)
                                   : QStringLiteral("%1 s").arg(ms / 1000);
     if (clock.Paused()) {

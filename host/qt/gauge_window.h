@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class QActionGroup;
@@ -134,6 +135,9 @@ private:
     QComboBox* modelList_ = nullptr;
     SidePanel* panel_ = nullptr;
     QLabel* timeStatus_ = nullptr;
+    // What the clock's label shows (time in its unit, paused, speed, busy,
+    // recording): the label is set only when one of them changes.
+    std::tuple<uint32_t, bool, double, bool, bool> timeStatusShown_{UINT32_MAX, false, 0.0, false, false};
     QAction* pauseAction_ = nullptr;
     QAction* recordAction_ = nullptr;
     QActionGroup* speedGroup_ = nullptr;

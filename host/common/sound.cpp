@@ -18,7 +18,10 @@ std::atomic<bool> quit_requested{false};
 
 namespace {
 
-// Loops a loaded wave from its start while unpaused.
+// Loops a loaded wave from its start while playing. The device is open only
+// while a sound plays: an open device, even paused, keeps SDL's audio thread
+// (and a sound server) streaming silence, which is most of what a quiet
+// gauge would cost.
 class SdlPlayer {
 public:
     bool Open(const std::string& wavPath) {
@@ -28,36 +31,33 @@ public:
             error_ = std::string("no audio device (") + SDL_GetError() + "), sounds are silent\n";
             return false;
         }
-        SDL_AudioSpec spec{};
-        if (SDL_LoadWAV(wavPath.c_str(), &spec, &wav_, &wavLength_) == nullptr) {
+        if (SDL_LoadWAV(wavPath.c_str(), &spec_, &wav_, &wavLength_) == nullptr) {
             error_ = "cannot load " + wavPath + ", sounds are silent\n";
             return false;
         }
-        spec.callback = &SdlPlayer::Callback;
-        spec.userdata = this;
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
-        if (device_ == 0) {
+        spec_.callback = &SdlPlayer::Callback;
+        spec_.userdata = this;
+        // Opened once now, so that a missing device is said at the start.
+        if (!OpenDevice()) {
             error_ = std::string("no audio device (") + SDL_GetError() + "), sounds are silent\n";
             return false;
         }
+        CloseDevice();
         return true;
     }
     void Close() {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        CloseDevice();
         if (wav_ != nullptr) SDL_FreeWAV(wav_);
-        device_ = 0;
         wav_ = nullptr;
     }
     void Play() {
-        if (device_ == 0) return;
+        if (wav_ == nullptr || (device_ == 0 && !OpenDevice())) return;
         SDL_LockAudioDevice(device_);
         position_ = 0;
         SDL_UnlockAudioDevice(device_);
         SDL_PauseAudioDevice(device_, 0);
     }
-    void Stop() {
-        if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
-    }
+    void Stop() { CloseDevice(); }
     const std::string& Error() const { return error_; }
 
 private:
@@ -68,6 +68,16 @@ private:
             p->position_ = (p->position_ + 1) % p->wavLength_;
         }
     }
+    bool OpenDevice() {
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+        return device_ != 0;
+    }
+    void CloseDevice() {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+
+    SDL_AudioSpec spec_{};
     SDL_AudioDeviceID device_ = 0;
     Uint8* wav_ = nullptr;
     Uint32 wavLength_ = 0;

@@ -37,12 +37,13 @@ public:
         }
         spec_.callback = &SdlPlayer::Callback;
         spec_.userdata = this;
-        // Opened once now, so that a missing device is said at the start.
+        // Opened now, so that a missing device is said at the start; the
+        // sound thread closes it (closing waits for SDL's audio thread,
+        // up to a buffer's time, which the start should not).
         if (!OpenDevice()) {
             error_ = std::string("no audio device (") + SDL_GetError() + "), sounds are silent\n";
             return false;
         }
-        CloseDevice();
         return true;
     }
     void Close() {
@@ -125,6 +126,7 @@ void StartSoundThread(const std::string& programDir, bool silent) {
         }
     }
     g_thread = std::thread([player] {
+        if (player != nullptr) player->Stop();  // silent until asked
         HostSoundPorts ports(player);
         SoundThreadMain(ports);
     });

@@ -60,8 +60,8 @@ TEST_F(SoundDeviceTest, TheShippedToneOpensOnTheDummyDriverAndALongToneStopsAtQu
     gzhost::StartSoundThread(GZ_SOURCE_DIR "/assets/generated", false);
     EXPECT_TRUE(gzhost::SoundThreadRunning());
     EXPECT_EQ(host->log.find("sound: "), std::string::npos) << host->log;
-    // Silent, no device is open: an open one streams silence all the time.
-    EXPECT_FALSE(AudioThreadRuns());
+    // Silent, no device stays open: an open one streams silence all the time.
+    EXPECT_TRUE(AudioThreadBecomes(false));
     platform::SetHost(nullptr);  // the thread must not need the firmware's host
     g_runtime.sound_duration_ms.store(20000);
     gzhost::SignalNamedEvent("VNT_SOUND_EVENT");

@@ -140,7 +140,13 @@ QRegion FaceView::WidgetRegionOf(const QRegion& pictureRegion) const {
 void FaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF target = PictureRect();
-    painter.fillRect(event->rect(), palette().window());
+    // Only the margins around the picture need the background: the picture
+    // covers the rest, and a moving force repaints it twenty times a second.
+    // (A scaled picture's edge pixels are partly background.)
+    const QRect covered(QPoint(static_cast<int>(std::ceil(target.left())), static_cast<int>(std::ceil(target.top()))),
+                        QPoint(static_cast<int>(std::floor(target.right())) - 1,
+                               static_cast<int>(std::floor(target.bottom())) - 1));
+    for (const QRect& r : event->region() - covered) painter.fillRect(r, palette().window());
     if (std::abs(Scale() - 1.0) > 1e-9) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image_);
     if (pressedKey_ >= 0) PaintPressedKey(painter, image_, target, pressedKey_);

@@ -27,6 +27,8 @@ constexpr float kOverloadFactor = 1.1f;
 // Pixels the unit line keeps beyond its text, so that it keeps its size as
 // the force changes.
 constexpr int kUnitLabelSlack = 16;
+// Rows around the slider's handle that its frame and shadow may reach.
+constexpr int kHandleMargin = 3;
 
 // Decimals that show a force at the given resolution.
 int DecimalsOf(float resolution) {
@@ -107,7 +109,28 @@ void ForceSlider::SetMarks(std::vector<ForceMark> marks) {
     if (parentWidget() != nullptr) parentWidget()->update();
 }
 
+QRect ForceSlider::HandleRect() const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+}
+
+void ForceSlider::sliderChange(SliderChange change) {
+    if (change != SliderValueChange || handlePainted_.isEmpty()) {
+        QSlider::sliderChange(change);
+        return;
+    }
+    // A new value moves the handle and the groove's highlight, which ends at
+    // the handle: only the rows between the old handle and the new one
+    // change. Repainting the whole slider every tick of a moving force cost
+    // more than the rest of the window, Qt splitting its tall groove image
+    // over threads.
+    const QRect span = handlePainted_.united(HandleRect());
+    update(QRect(0, span.top() - kHandleMargin, width(), span.height() + 2 * kHandleMargin));
+}
+
 void ForceSlider::paintEvent(QPaintEvent* event) {
+    handlePainted_ = HandleRect();
     QSlider::paintEvent(event);
     QPainter painter(this);
     for (const ForceMark& m : marks_) {

@@ -37,9 +37,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void sliderChange(SliderChange change) override;
 
 private:
+    QRect HandleRect() const;
+
     std::vector<ForceMark> marks_;
+    QRect handlePainted_;  // where the last paint drew the handle
 };
 
 class ForceControl : public QWidget {

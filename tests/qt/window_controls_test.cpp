@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "firmware/display/display_surface.h"
 #include "firmware/display/lcd.h"
@@ -19,6 +23,7 @@
 #include "host/common/png_io.h"
 #include "host/config/config_file.h"
 #include "host/qt/face_view.h"
+#include "host/qt/force_control.h"
 #include "window_fixture.h"
 
 namespace gztest {
@@ -256,6 +261,94 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CloseCase{"Escape", [](gzhost::GaugeWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
                       CloseCase{"CloseBox", [](gzhost::GaugeWindow& w) { w.close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+int LargestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+// Scaled to a size with margins, the ticks' repaints of the changed areas
+// leave on screen what a paint of the whole view gives.
+TEST_F(WindowTest, RepaintsOfChangedAreasMatchAWholePaintWhenScaled) {
+    window->View()->SetPreferredScale(0.61);
+    window->resize(window->sizeHint());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NE(window->View()->Scale(), 1.0);
+    gzhost::FaceView* view = window->View();
+    const auto compare = [&] {
+        QApplication::processEvents();
+        const QPoint at = view->mapTo(window.get(), QPoint(0, 0));
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId(), at.x(), at.y(), view->width(), view->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        // Qt's smooth scaling rounds a pixel by one level differently
+        // depending on where the area painted starts; anything left stale
+        // differs by far more.
+        EXPECT_LE(LargestChannelDifference(shown, whole), 1);
+    };
+    compare();
+    const int positions[] = {2000, -9000, 13000, 0};
+    for (const int position : positions) {
+        SCOPED_TRACE(position);
+        window->Slider()->setValue(position);
+        window->RunTimerTick();
+        compare();
+    }
+}
+
+// Counts the rows the slider's paints covered.
+class PaintRows : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) rows += static_cast<QPaintEvent*>(event)->region().boundingRect().height();
+        return false;
+    }
+    int rows = 0;
+};
+
+// A new value repaints only the rows between the handle's old and new place,
+// and what is then on screen is what a paint of the whole slider gives.
+TEST(ForceSliderTest, AMovedHandleRepaintsOnlyTheRowsItCrossed) {
+    gzhost::ForceSlider slider;
+    slider.setRange(platform::kSliderMin, platform::kSliderMax);
+    slider.SetMarks({{0, QStringLiteral("0")}, {9000, QStringLiteral("+5")}, {-9000, QStringLiteral("-5")}});
+    slider.resize(40, 600);
+    slider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+    PaintRows paints;
+    slider.installEventFilter(&paints);
+    QApplication::processEvents();
+    const int values[] = {100, 200, 13500, -13500, -13400, 9000, 8900, 0};
+    for (const int value : values) {
+        SCOPED_TRACE(value);
+        const int before = slider.value();
+        paints.rows = 0;
+        slider.setValue(value);
+        QApplication::processEvents();
+        EXPECT_GT(paints.rows, 0);
+        // A step of the keyboard's arrow moves the handle a pixel or two.
+        if (std::abs(value - before) <= 100) {
+            EXPECT_LT(paints.rows, slider.height() / 10);
+        }
+        // What is on screen now, beside a paint of the whole slider.
+        const QImage shown = slider.screen()->grabWindow(slider.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        EXPECT_TRUE(shown == whole);
+    }
+}
 
 }  // namespace
 }  // namespace gztest

@@ -65,6 +65,16 @@ constexpr int kFrameSettleMs = 300;
 // Pixels the clock's label keeps beyond its text, so that it keeps its size
 // as the digits go by.
 constexpr int kTimeStatusSlack = 24;
+// While the gauge shows the same picture and does nothing else, the window
+// wakes once for this many ticks: a wake costs far more than a quiet tick,
+// most of it in the kernel and the event loop, and twenty of them a second
+// were most of what a steady reading cost. The ticks still run each at its
+// own time on the firmware's clock; what the last of them draws shows at most
+// (kGatherTicks - 1) x 50 ms late, and any input ends the gathering first.
+constexpr int kGatherTicks = 4;
+// Quiet ticks in a row before gathering: a second, longer than the
+// firmware's short periodic work (a test's 500 ms keep-alive, a beep).
+constexpr int kQuietTicksBeforeGathering = 20;
 
 int GaugeKeyFor(int key) {
     switch (key) {
@@ -130,6 +140,7 @@ void GaugeWindow::BuildWindow() {
     view_->setAccessibleName(tr("Gauge"));
     host_.Attach(view_, this);
     host_.SetHoldHandler([this](uint32_t ms) { HoldFirmware(ms); });
+    host_.SetBeforeInput([this] { LeaveGathering(); });
 
     scroll_ = new FaceScroll(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -150,7 +161,7 @@ void GaugeWindow::BuildWindow() {
 
     view_->setFocus();
     BuildMenus();
-    timeStatus_ = new QLabel(this);
+    timeStatus_ = new TickingText(kTimeStatusSlack, this);
     statusBar()->addWidget(timeStatus_);
     auto* help = new QLabel(ShortcutHelp(), this);
     // The line may be cut on a narrow window; it must not widen it.
@@ -172,7 +183,7 @@ void GaugeWindow::StartTimer() {
     connect(&timer_, &QTimer::timeout, this, [this] {
         const bool waitForPaint = !view_->HasBeenPainted() &&
                                   QDateTime::currentMSecsSinceEpoch() - createdMs_ < kFirstPaintWaitMs;
-        if (!waitForPaint) RunTimerTick();
+        if (!waitForPaint) RunTimerWake();
     });
     // The first tick (the power-on and its splash) as soon as the face is on
     // screen, not up to a tick later; the ticks keep their spacing from it.
@@ -191,6 +202,7 @@ GaugeWindow::~GaugeWindow() {
     qApp->removeEventFilter(this);
     if (recorder_ != nullptr) recorder_->Close(host_.TickCountMs());
     host_.SetHoldHandler(nullptr);
+    host_.SetBeforeInput(nullptr);
     host_.Attach(nullptr, nullptr);
 }
 
@@ -237,6 +249,59 @@ QSlider* GaugeWindow::Slider() const { return force_->Slider(); }
 
 QLabel* GaugeWindow::ForceLabel() const { return force_->NewtonsLabel(); }
 
+void GaugeWindow::RunTimerWake() {
+    if (inTick_ || closed_) return;
+    const int ticks = ticksPerWake_;
+    for (int lag = ticks - 1; lag >= 0 && !closed_; --lag) {
+        host_.SetTickLag(static_cast<uint32_t>(lag) * kTimerMs);
+        RunTimerTick();
+    }
+    host_.SetTickLag(0);
+    lastTickMs_ = host_.TickCountMs();
+    if (host_.TakeActivity() || !MayGather()) {
+        quietTicks_ = 0;
+        ticksPerWake_ = 1;
+    } else {
+        quietTicks_ += ticks;
+        quietTicks_ = std::min(quietTicks_, kQuietTicksBeforeGathering);
+        if (quietTicks_ >= kQuietTicksBeforeGathering) ticksPerWake_ = kGatherTicks;
+    }
+    // A changed spacing, or the first wake after LeaveGathering's.
+    if (realign_ || ticksPerWake_ != ticks) {
+        realign_ = false;
+        ApplyTimer();
+    }
+}
+
+bool GaugeWindow::MayGather() const {
+    // Time control, scripts and recordings keep every tick on its own wake.
+    const SimClock& clock = host_.Clock();
+    return ticking_ && !clock.Paused() && !scenarioRunning_ && recorder_ == nullptr && !holding_ &&
+           host_.KeyboardKey() < 0;
+}
+
+void GaugeWindow::LeaveGathering() {
+    quietTicks_ = 0;
+    if (ticksPerWake_ == 1) return;
+    ticksPerWake_ = 1;
+    if (inTick_ || closed_) return;  // the wake running now puts the timer back
+    // The ticks whose time passed since the last wake run first, so that
+    // what comes next (an input) reaches the tick after them, as it would
+    // have with a wake every tick.
+    const uint32_t now = host_.TickCountMs();
+    while (now - lastTickMs_ >= static_cast<uint32_t>(kTimerMs) && !closed_) {
+        lastTickMs_ += kTimerMs;
+        host_.SetTickLag(now - lastTickMs_);
+        RunTimerTick();
+    }
+    host_.SetTickLag(0);
+    // The next tick at its own time, and every 50 ms from there.
+    if (!ticking_ || host_.Clock().Paused() || closed_) return;
+    const int wall = host_.Clock().WallMsFor(lastTickMs_ + kTimerMs - now);
+    timer_.start(std::max(0, wall));
+    realign_ = true;
+}
+
 void GaugeWindow::RunTimerTick() {
     // A message box shown by the firmware, or its hold, runs an event loop;
     // the timer must not start another tick inside this one.
@@ -264,6 +329,7 @@ void GaugeWindow::AfterTick() {
 }
 
 void GaugeWindow::OutsideTick(std::function<void()> action) {
+    LeaveGathering();
     if (inTick_) {
         afterTick_.push_back(std::move(action));
     } else {
@@ -305,6 +371,7 @@ void GaugeWindow::HoldFirmware(uint32_t ms) {
 }
 
 void GaugeWindow::SetTicking(bool on) {
+    LeaveGathering();
     ticking_ = on;
     ApplyTimer();
 }
@@ -317,10 +384,11 @@ void GaugeWindow::ApplyTimer() {
     }
     // Ticks come kTimerMs apart on the firmware's clock.
     const int interval = std::max(1, static_cast<int>(std::lround(kTimerMs / clock.Speed())));
-    timer_.start(interval);
+    timer_.start(interval * ticksPerWake_);
 }
 
 void GaugeWindow::SetPaused(bool paused) {
+    LeaveGathering();
     host_.Clock().SetPaused(paused);
     if (holdLoop_ != nullptr) holdLoop_->quit();
     if (pauseAction_ != nullptr && pauseAction_->isChecked() != paused) pauseAction_->setChecked(paused);
@@ -340,6 +408,7 @@ void GaugeWindow::Step() {
 }
 
 void GaugeWindow::SetSpeed(double speed) {
+    LeaveGathering();
     host_.Clock().SetSpeed(speed);
     if (speedGroup_ != nullptr) {
         for (QAction* a : speedGroup_->actions()) {
@@ -372,7 +441,7 @@ void GaugeWindow::ShowTimeStatus() {
     }
     if (holding_) text += tr(" \u2013 gauge busy");
     if (Recording()) text += tr(" \u2013 \u25cf recording");
-    SetChangingLabelText(timeStatus_, text, kTimeStatusSlack);
+    timeStatus_->SetText(text);
 }
 
 void GaugeWindow::ChooseCapacity(int row) {
@@ -528,6 +597,7 @@ bool GaugeWindow::RunScenarioFile(const QString& path) {
         QMessageBox::warning(this, tr("Run scenario"), QString::fromStdString(parsed.error));
         return false;
     }
+    LeaveGathering();
     scenarioRunning_ = true;
     const std::string baseDir = QFileInfo(path).absolutePath().toStdString();
     // Started from the event loop, never from inside a tick or a hold.

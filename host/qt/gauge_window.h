@@ -25,6 +25,7 @@ namespace gzhost {
 
 class ApngWriter;
 class FaceView;
+class TickingText;
 class ForceControl;
 class SidePanel;
 class WindowHost;
@@ -45,6 +46,11 @@ public:
     void RunTimerTick();
     // The timer runs from the start; tests drive ticks themselves.
     void SetTicking(bool on);
+    // What the timer does when it fires: the ticks due (one, or several
+    // while nothing happens on the gauge), then whether to go on gathering.
+    void RunTimerWake();
+    // Ticks the timer runs a wake: 1, or kGatherTicks while the gauge is quiet.
+    int TicksPerWake() const { return ticksPerWake_; }
 
     // Time control: the firmware's clock stopped, one 50 ms step while
     // stopped, and its speed (0.25 to 10 times the wall clock).
@@ -114,6 +120,8 @@ private:
     void HoldFirmware(uint32_t ms);
     void OutsideTick(std::function<void()> action);
     void ApplyTimer();
+    bool MayGather() const;
+    void LeaveGathering();
     void ShowTimeStatus();
     bool HandleKey(QKeyEvent* event, bool press);
     void SavePngAs(const QString& title, const QString& stem, bool (GaugeWindow::*save)(const QString&));
@@ -134,7 +142,7 @@ private:
     QComboBox* capacityList_ = nullptr;
     QComboBox* modelList_ = nullptr;
     SidePanel* panel_ = nullptr;
-    QLabel* timeStatus_ = nullptr;
+    TickingText* timeStatus_ = nullptr;
     // What the clock's label shows (time in its unit, paused, speed, busy,
     // recording): the label is set only when one of them changes.
     std::tuple<uint32_t, bool, double, bool, bool> timeStatusShown_{UINT32_MAX, false, 0.0, false, false};
@@ -158,6 +166,13 @@ private:
     int rememberedCapacity_ = -1;
     int rememberedModel_ = -1;
     qint64 createdMs_ = 0;
+    // Gathering quiet ticks (RunTimerWake): ticks a wake, quiet ticks in a
+    // row, the firmware clock at the last tick the timer ran, and whether
+    // the next wake puts the timer back on its usual spacing.
+    int ticksPerWake_ = 1;
+    int quietTicks_ = 0;
+    uint32_t lastTickMs_ = 0;
+    bool realign_ = false;
 };
 
 // The shortcut help shown in the status line and tooltips.

@@ -1,7 +1,11 @@
 #include "host/qt/label_text.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QString>
+
+#include <cmath>
 
 namespace gzhost {
 
@@ -14,6 +18,44 @@ void SetChangingLabelText(QLabel* label, const QString& text, int slack) {
         label->setFixedSize(needed + slack, label->sizeHint().height());
     }
     label->setText(text);
+}
+
+TickingText::TickingText(int slack, QWidget* parent) : QWidget(parent), slack_(slack) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    text_.setTextFormat(Qt::PlainText);
+}
+
+void TickingText::SetText(const QString& text) {
+    if (text == text_.text()) return;
+    text_.setText(text);
+    Prepare();
+    setAccessibleName(text);
+    update();
+}
+
+void TickingText::Prepare() {
+    text_.prepare(QTransform(), font());
+    const int needed = static_cast<int>(std::ceil(text_.size().width())) + slack_;
+    if (needed > width_ || needed + 2 * slack_ < width_) {
+        width_ = needed + slack_;
+        updateGeometry();
+    }
+}
+
+QSize TickingText::sizeHint() const { return QSize(width_, fontMetrics().height()); }
+
+void TickingText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const double y = (height() - text_.size().height()) / 2;
+    painter.drawStaticText(QPointF(0, std::floor(y)), text_);
+}
+
+void TickingText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) Prepare();
+    QWidget::changeEvent(event);
 }
 
 }  // namespace gzhost

@@ -10,6 +10,7 @@
 #include "firmware/firmware.h"
 #include "host/common/controls.h"
 #include "host/qt/face_view.h"
+#include "host/stand/stand_link_host.h"
 
 namespace gzhost {
 
@@ -23,9 +24,20 @@ constexpr size_t kMaxLogText = 256 * 1024;
 WindowHost::WindowHost(const HostOptions& options, std::vector<uint32_t> picture)
     : HostBase(options, std::move(picture)), slider_(kSliderStart) {}
 
-uint32_t WindowHost::TickCountMs() { return clock_.NowMs(); }
+uint32_t WindowHost::TickCountMs() { return ClockMs() - tickLag_; }
+
+bool WindowHost::TakeActivity() {
+    // A stand streaming to the gauge is activity too: its messages are taken
+    // at the ticks.
+    const uint64_t connections = StandLink() != nullptr ? StandLink()->ConnectionsServed() : 0;
+    const bool active = activity_ || connections != standConnectionsSeen_ || input_.Current().down;
+    standConnectionsSeen_ = connections;
+    activity_ = false;
+    return active;
+}
 
 void WindowHost::SleepMs(uint32_t ms) {
+    activity_ = true;
     Present();
     if (hold_) {
         hold_(ms);
@@ -48,6 +60,7 @@ platform::ClientPoint WindowHost::CursorClientPos() { return input_.Current().po
 bool WindowHost::LeftButtonDown() { return input_.Current().down; }
 
 void WindowHost::MessageBox(const char* text, const char* caption) {
+    activity_ = true;
     HostBase::MessageBox(text, caption);
     // The box runs its own event loop: show the display as drawn so far
     // behind it.
@@ -56,13 +69,40 @@ void WindowHost::MessageBox(const char* text, const char* caption) {
 }
 
 void WindowHost::LogWrite(const char* text) {
+    activity_ = true;
     HostBase::LogWrite(text);
     KeepLogText(text);
 }
 
 void WindowHost::LogWrite(const char16_t* text) {
+    activity_ = true;
     HostBase::LogWrite(text);
     KeepLogText(Utf16ToUtf8(text));
+}
+
+void WindowHost::ErrorLine(const char* text) {
+    activity_ = true;
+    HostBase::ErrorLine(text);
+}
+
+platform::SaveResult WindowHost::WriteDataFile(const char* name, const void* data, size_t size) {
+    activity_ = true;
+    return HostBase::WriteDataFile(name, data, size);
+}
+
+void WindowHost::SignalEvent(const char* name) {
+    activity_ = true;
+    HostBase::SignalEvent(name);
+}
+
+void WindowHost::DataOutput(const char* text) {
+    activity_ = true;
+    HostBase::DataOutput(text);
+}
+
+void WindowHost::SendStandCommand(const void* message, size_t size) {
+    activity_ = true;
+    HostBase::SendStandCommand(message, size);
 }
 
 void WindowHost::KeepLogText(const std::string& text) {
@@ -78,6 +118,7 @@ void WindowHost::Attach(FaceView* view, QWidget* window) {
 }
 
 void WindowHost::InputChanged() {
+    activity_ = true;
     if (keyboardKey_ >= 0) {
         input_.Push({KeyCentre(keyboardKey_), true});
     } else {
@@ -86,31 +127,40 @@ void WindowHost::InputChanged() {
 }
 
 void WindowHost::SetMouse(platform::ClientPoint p, bool down) {
+    if (beforeInput_) beforeInput_();
     mouse_ = p;
     mouseDown_ = down;
     InputChanged();
 }
 
 void WindowHost::SetMousePosition(platform::ClientPoint p) {
+    if (beforeInput_) beforeInput_();
     mouse_ = p;
     InputChanged();
 }
 
 void WindowHost::SetMouseButton(bool down) {
+    if (beforeInput_) beforeInput_();
     mouseDown_ = down;
     InputChanged();
 }
 
 void WindowHost::SetKeyboardKey(int keyIndex) {
+    if (beforeInput_) beforeInput_();
     keyboardKey_ = (keyIndex >= 0 && keyIndex < kKeyCount) ? keyIndex : -1;
     InputChanged();
 }
 
 void WindowHost::SetSlider(int32_t position) {
-    slider_ = std::clamp(position, platform::kSliderMin, platform::kSliderMax);
+    position = std::clamp(position, platform::kSliderMin, platform::kSliderMax);
+    if (position == slider_) return;
+    if (beforeInput_) beforeInput_();
+    activity_ = true;
+    slider_ = position;
 }
 
 void WindowHost::FaceChanged(const platform::FaceRect* rects, int32_t count) {
+    if (count > 0) activity_ = true;
     if (view_ == nullptr) return;
     for (int32_t i = 0; i < count; ++i) view_->PictureChanged(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
 }

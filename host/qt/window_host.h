@@ -21,6 +21,8 @@ class WindowHost : public HostBase {
 public:
     explicit WindowHost(const HostOptions& options, std::vector<uint32_t> picture = {});
 
+    // The firmware's clock: the window's clock, less the lag of a tick run
+    // late (SetTickLag).
     uint32_t TickCountMs() override;
     // Shows what is drawn so far, then holds the firmware for ms on its
     // clock (the power-on splash) while the window goes on painting and
@@ -35,6 +37,23 @@ public:
     void MessageBox(const char* text, const char* caption) override;
     void LogWrite(const char* text) override;
     void LogWrite(const char16_t* text) override;
+    void ErrorLine(const char* text) override;
+    platform::SaveResult WriteDataFile(const char* name, const void* data, size_t size) override;
+    void SignalEvent(const char* name) override;
+    void DataOutput(const char* text) override;
+    void SendStandCommand(const void* message, size_t size) override;
+
+    // A tick run `ms` after its time (the window wakes for several ticks at
+    // once while nothing happens): the firmware reads its clock as it was
+    // then. 0 for a tick on time.
+    void SetTickLag(uint32_t ms) { tickLag_ = ms; }
+    // Whether the gauge did anything a user or a peer could notice (drew,
+    // logged, sent, sounded, saved, held, or took input) since the last
+    // call.
+    bool TakeActivity();
+    // Called before an input reaches the queue, so that ticks whose time has
+    // passed can run first.
+    void SetBeforeInput(std::function<void()> hook) { beforeInput_ = std::move(hook); }
 
     // The view that shows the face, and the window that owns message boxes.
     void Attach(FaceView* view, QWidget* window);
@@ -64,6 +83,10 @@ public:
     // Log text written since the last call, for the window's log view.
     std::string TakeLogText();
 
+protected:
+    // The window's clock; tests put a virtual one in its place.
+    virtual uint32_t ClockMs() { return clock_.NowMs(); }
+
 private:
     void FaceChanged(const platform::FaceRect* rects, int32_t count) override;
     void InputChanged();
@@ -79,6 +102,10 @@ private:
     int keyboardKey_ = -1;
     int32_t slider_;
     std::string logText_;
+    uint32_t tickLag_ = 0;
+    bool activity_ = false;
+    uint64_t standConnectionsSeen_ = 0;
+    std::function<void()> beforeInput_;
 };
 
 }  // namespace gzhost

@@ -18,7 +18,7 @@ class VirtualClockWindowHost : public RecordingHost<gzhost::WindowHost> {
 public:
     using RecordingHost::RecordingHost;
 
-    uint32_t TickCountMs() override { return now; }
+    uint32_t ClockMs() override { return now; }
     void SleepMs(uint32_t ms) override {
         Present();
         now += ms;

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -130,6 +131,134 @@ TEST_F(RealClockWindowTest, TheTimerFollowsTheSpeed) {
     window->SetPaused(false);
     QTest::qWait(100);
     EXPECT_GT(realHost->TickCountMs(), paused + 100);
+}
+
+// A window host on a virtual clock that keeps every firmware clock reading;
+// unlike the recording host it keeps the window host's own behaviour (what
+// counts as activity).
+class GatheringHost : public gzhost::WindowHost {
+public:
+    using WindowHost::WindowHost;
+    uint32_t ClockMs() override { return now; }
+    uint32_t TickCountMs() override {
+        const uint32_t t = WindowHost::TickCountMs();
+        reads.insert(t);
+        return t;
+    }
+    // The splash's hold passes on the virtual clock.
+    void SleepMs(uint32_t ms) override {
+        WindowHost::SleepMs(0);
+        now += ms;
+    }
+    uint32_t now = 0;
+    std::set<uint32_t> reads;
+};
+
+class GatheringWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window.reset();
+        gatherHost = std::make_unique<GatheringHost>(host->Options());
+        platform::SetHost(gatherHost.get());
+        ResetFirmware();
+        window = std::make_unique<gzhost::GaugeWindow>(*gatherHost);
+        window->SetTicking(false);
+    }
+    void TearDown() override {
+        window.reset();
+        platform::SetHost(host.get());
+        gatherHost.reset();
+        WindowTest::TearDown();
+    }
+    // The timer's wake when its time has come; the clock readings it made.
+    std::set<uint32_t> Wake() {
+        gatherHost->now += 50 * window->TicksPerWake();
+        gatherHost->reads.clear();
+        window->RunTimerWake();
+        return gatherHost->reads;
+    }
+    // Powers on and wakes until the window gathers ticks.
+    void PowerOnAndGather() {
+        window->SetTicking(true);
+        window->RunTimerWake();  // power-on and splash
+        ASSERT_EQ(g_runtime.ScreenState, kScreenMain);
+        for (int wake = 0; wake < 40 && window->TicksPerWake() == 1; ++wake) Wake();
+        ASSERT_EQ(window->TicksPerWake(), 4);
+    }
+    std::unique_ptr<GatheringHost> gatherHost;
+};
+
+TEST_F(GatheringWindowTest, QuietTicksAreGatheredEachAtItsOwnTime) {
+    window->SetTicking(true);
+    window->RunTimerWake();
+    // Twenty quiet ticks, a wake each, before the window gathers them.
+    int wakes = 0;
+    while (window->TicksPerWake() == 1 && wakes < 40) {
+        const std::set<uint32_t> reads = Wake();
+        EXPECT_EQ(reads, std::set<uint32_t>{gatherHost->now});
+        ++wakes;
+    }
+    EXPECT_GE(wakes, 20);
+    EXPECT_LE(wakes, 22);
+    ASSERT_EQ(window->TicksPerWake(), 4);
+    for (int wake = 0; wake < 5; ++wake) {
+        const uint32_t t = gatherHost->now + 200;
+        EXPECT_EQ(Wake(), (std::set<uint32_t>{t - 150, t - 100, t - 50, t}));
+    }
+    EXPECT_EQ(window->TicksPerWake(), 4);
+}
+
+TEST_F(GatheringWindowTest, AnInputRunsTheTicksDueFirstAndEndsTheGathering) {
+    PowerOnAndGather();
+    const uint32_t last = gatherHost->now;
+    gatherHost->now = last + 120;
+    gatherHost->reads.clear();
+    gatherHost->SetKeyboardKey(kKeyMiddle);
+    // The two ticks whose time had come ran before the key went down (the
+    // window read the clock's time now to find them).
+    EXPECT_EQ(gatherHost->reads, (std::set<uint32_t>{last + 50, last + 100, last + 120}));
+    EXPECT_EQ(gatherHost->PressedKey(), -1);
+    EXPECT_EQ(window->TicksPerWake(), 1);
+    // The next tick, at its own time, takes the key.
+    gatherHost->now = last + 150;
+    gatherHost->reads.clear();
+    window->RunTimerWake();
+    EXPECT_EQ(gatherHost->reads, std::set<uint32_t>{last + 150});
+    EXPECT_EQ(gatherHost->PressedKey(), kKeyMiddle);
+    gatherHost->SetKeyboardKey(-1);
+}
+
+TEST_F(GatheringWindowTest, WhatTheGaugeDoesEndsTheGathering) {
+    const std::pair<const char*, std::function<void()>> activities[] = {
+        {"log", [] { platform::host().LogWrite("line\n"); }},
+        {"transmitted line", [] { platform::host().DataOutput("+0.00 N"); }},
+        {"sound", [] { platform::host().SignalEvent("VNT_SOUND_EVENT"); }},
+        {"stand command", [] { platform::host().SendStandCommand("\x01", 1); }},
+        {"display drawn", [] {
+             const platform::FaceRect r{400, 300, 10, 10};
+             platform::host().FaceChanged(&r, 1);
+         }},
+        {"slider", [this] { gatherHost->SetSlider(gatherHost->SliderPosition() + 100); }},
+    };
+    for (const auto& [what, act] : activities) {
+        SCOPED_TRACE(what);
+        PowerOnAndGather();
+        act();
+        Wake();
+        EXPECT_EQ(window->TicksPerWake(), 1);
+    }
+}
+
+TEST_F(GatheringWindowTest, PausedOrRunningAScriptEveryTickHasItsWake) {
+    PowerOnAndGather();
+    window->SetPaused(true);
+    EXPECT_EQ(window->TicksPerWake(), 1);
+    window->SetPaused(false);
+    for (int wake = 0; wake < 40; ++wake) Wake();
+    EXPECT_EQ(window->TicksPerWake(), 4);
+    window->SetSpeed(2.0);
+    EXPECT_EQ(window->TicksPerWake(), 1);
 }
 
 }  // namespace

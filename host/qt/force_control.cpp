@@ -154,19 +154,17 @@ ForceControl::ForceControl(QWidget* parent) : QWidget(parent) {
                            "Marks: zero, \u00b1 capacity, OL the overload threshold"));
     scale_ = new ForceScale(slider_, this);
 
-    newtons_ = new QLabel(this);
-    newtons_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    newtons_ = new TickingText(0, this);
+    newtons_->SetAlignment(Qt::AlignRight);
     newtons_->setToolTip(tr("Force the slider applies, in newtons"));
     QFont bold = newtons_->font();
     bold.setBold(true);
     newtons_->setFont(bold);
-    // Wide enough for the largest force, so the column does not jump; a
-    // fixed size, so that a new force repaints the label alone instead of
-    // laying out the window again (label_text.h).
+    // Wide enough for the largest force, so the column does not jump.
     newtons_->setFixedSize(newtons_->fontMetrics().horizontalAdvance(QStringLiteral("-3088.88 N")) + 4,
                            newtons_->sizeHint().height());
-    unit_ = new QLabel(this);
-    unit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    unit_ = new TickingText(kUnitLabelSlack, this);
+    unit_->SetAlignment(Qt::AlignRight);
     unit_->setToolTip(tr("The same force in the gauge's unit"));
 
     field_ = new QLineEdit(this);
@@ -205,13 +203,10 @@ void ForceControl::Refresh() {
     if (textsKey != textsKey_ || unitName_ != unitName) {
         textsKey_ = textsKey;
         unitName_ = unitName;
-        const QString text = Newtons(newtons);
-        if (newtons_->text() != text) newtons_->setText(text);
-        SetChangingLabelText(unit_,
-                             QStringLiteral("%1 %2")
-                                 .arg(static_cast<double>(inUnit), 0, 'f', DecimalsOf(resolution))
-                                 .arg(QString::fromStdString(Utf16ToUtf8(unitName))),
-                             kUnitLabelSlack);
+        newtons_->SetText(Newtons(newtons));
+        unit_->SetText(QStringLiteral("%1 %2")
+                           .arg(static_cast<double>(inUnit), 0, 'f', DecimalsOf(resolution))
+                           .arg(QString::fromStdString(Utf16ToUtf8(unitName))));
         // In newtons the line would only repeat the one above.
         unit_->setVisible(column != kUnitN);
     }

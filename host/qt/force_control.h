@@ -10,10 +10,11 @@
 #include <vector>
 #include <QWidget>
 
-class QLabel;
 class QLineEdit;
 
 namespace gzhost {
+
+class TickingText;
 
 // A mark on the slider's scale: a slider position and its label.
 struct ForceMark {
@@ -53,8 +54,8 @@ public:
     explicit ForceControl(QWidget* parent = nullptr);
 
     ForceSlider* Slider() const { return slider_; }
-    QLabel* NewtonsLabel() const { return newtons_; }
-    QLabel* UnitLabel() const { return unit_; }
+    TickingText* NewtonsLabel() const { return newtons_; }
+    TickingText* UnitLabel() const { return unit_; }
     QLineEdit* Field() const { return field_; }
     // Shows the force for the slider's position and the marks for the
     // firmware's capacity and unit as they are now.
@@ -67,8 +68,8 @@ private:
 
     ForceSlider* slider_ = nullptr;
     QWidget* scale_ = nullptr;
-    QLabel* newtons_ = nullptr;
-    QLabel* unit_ = nullptr;
+    TickingText* newtons_ = nullptr;
+    TickingText* unit_ = nullptr;
     QLineEdit* field_ = nullptr;
     std::array<float, 4> marksKey_{};  // what the marks were found for
     // What the force texts show: newtons, unit column, resolution, the

@@ -247,7 +247,7 @@ QWidget* GaugeWindow::BuildControls() {
 
 QSlider* GaugeWindow::Slider() const { return force_->Slider(); }
 
-QLabel* GaugeWindow::ForceLabel() const { return force_->NewtonsLabel(); }
+TickingText* GaugeWindow::ForceLabel() const { return force_->NewtonsLabel(); }
 
 void GaugeWindow::RunTimerWake() {
     if (inTick_ || closed_) return;

@@ -92,7 +92,7 @@ public:
     ForceControl* Force() const { return force_; }
     QComboBox* CapacityList() const { return capacityList_; }
     QComboBox* ModelList() const { return modelList_; }
-    QLabel* ForceLabel() const;
+    TickingText* ForceLabel() const;
     SidePanel* Panel() const { return panel_; }
     bool IsClosed() const { return closed_; }
     // True while the firmware holds its thread (the power-on splash).

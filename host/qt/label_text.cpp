@@ -1,24 +1,12 @@
 #include "host/qt/label_text.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QString>
 
 #include <cmath>
 
 namespace gzhost {
-
-void SetChangingLabelText(QLabel* label, const QString& text, int slack) {
-    if (label->text() == text) return;
-    const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() + slack;
-    const bool fixed = label->minimumSize() == label->maximumSize();
-    const int width = label->maximumWidth();
-    if (!fixed || needed > width || needed + 2 * slack < width) {
-        label->setFixedSize(needed + slack, label->sizeHint().height());
-    }
-    label->setText(text);
-}
 
 TickingText::TickingText(int slack, QWidget* parent) : QWidget(parent), slack_(slack) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -31,6 +19,11 @@ void TickingText::SetText(const QString& text) {
     text_.setText(text);
     Prepare();
     setAccessibleName(text);
+    update();
+}
+
+void TickingText::SetAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
     update();
 }
 
@@ -49,8 +42,10 @@ void TickingText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     painter.setPen(palette().color(QPalette::WindowText));
-    const double y = (height() - text_.size().height()) / 2;
-    painter.drawStaticText(QPointF(0, std::floor(y)), text_);
+    const double textWidth = std::ceil(text_.size().width());
+    const double x = (alignment_ & Qt::AlignRight) ? width() - textWidth : 0.0;
+    const double y = std::floor((height() - text_.size().height()) / 2);
+    painter.drawStaticText(QPointF(x, y), text_);
 }
 
 void TickingText::changeEvent(QEvent* event) {

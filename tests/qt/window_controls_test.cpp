@@ -24,6 +24,7 @@
 #include "host/config/config_file.h"
 #include "host/qt/face_view.h"
 #include "host/qt/force_control.h"
+#include "host/qt/label_text.h"
 #include "window_fixture.h"
 
 namespace gztest {
@@ -84,11 +85,11 @@ TEST_F(WindowTest, SliderKeysAndWheelMoveTheForce) {
         EXPECT_EQ(host->SliderPosition(), step.position);
         EXPECT_EQ(window->Slider()->value(), step.position);
         const float newtons = SliderPositionNewtons(step.position);
-        EXPECT_EQ(window->ForceLabel()->text(), QStringLiteral("%1 N").arg(static_cast<double>(newtons), 0, 'f', 2));
+        EXPECT_EQ(window->ForceLabel()->Text(), QStringLiteral("%1 N").arg(static_cast<double>(newtons), 0, 'f', 2));
         window->RunTimerTick();
         EXPECT_EQ(g_measure.force.current, newtons) << step.position;
     }
-    EXPECT_EQ(window->ForceLabel()->text(), "0.00 N");
+    EXPECT_EQ(window->ForceLabel()->Text(), "0.00 N");
 
     // The wheel turned away from the user pushes the force up.
     const int before = host->SliderPosition();
@@ -98,7 +99,7 @@ TEST_F(WindowTest, SliderKeysAndWheelMoveTheForce) {
     QApplication::sendEvent(window->Slider(), &wheel);
     EXPECT_GT(host->SliderPosition(), before);
     EXPECT_EQ(host->SliderPosition(), window->Slider()->value());
-    EXPECT_NE(window->ForceLabel()->text(), "0.00 N");
+    EXPECT_NE(window->ForceLabel()->Text(), "0.00 N");
 }
 
 TEST_F(WindowTest, CapacityListAppliesTheChosenRowAlsoWhenUnchanged) {
@@ -120,7 +121,7 @@ TEST_F(WindowTest, CapacityListAppliesTheChosenRowAlsoWhenUnchanged) {
     }
     // The force shown follows the row's factors and resolution (0.001 N).
     ChooseInPopup(window->CapacityList(), 0);
-    EXPECT_EQ(window->ForceLabel()->text(),
+    EXPECT_EQ(window->ForceLabel()->Text(),
               QStringLiteral("%1 N").arg(static_cast<double>(SliderPositionNewtons(host->SliderPosition())), 0, 'f', 3));
 }
 

@@ -30,6 +30,7 @@
 #include "host/common/scenario.h"
 #include "host/qt/apng_writer.h"
 #include "host/qt/force_control.h"
+#include "host/qt/label_text.h"
 #include "host/qt/side_panel.h"
 #include "window_fixture.h"
 
@@ -101,12 +102,12 @@ TEST_F(WindowTest, TypedForceMovesTheSliderToTheNearestPosition) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(window->Slider()->value(), SliderPositionForForce(123.4f));
     EXPECT_EQ(host->SliderPosition(), window->Slider()->value());
-    EXPECT_EQ(window->ForceLabel()->text(),
+    EXPECT_EQ(window->ForceLabel()->Text(),
               QStringLiteral("%1 N").arg(static_cast<double>(SliderPositionNewtons(window->Slider()->value())), 0, 'f', 2));
     // The same force in the gauge's unit.
     g_measure.g_unit = kUnitLbf;
     window->Force()->Refresh();
-    EXPECT_TRUE(window->Force()->UnitLabel()->text().endsWith(" lbf")) << window->Force()->UnitLabel()->text().toStdString();
+    EXPECT_TRUE(window->Force()->UnitLabel()->Text().endsWith(" lbf")) << window->Force()->UnitLabel()->Text().toStdString();
     // Escape gives the keyboard back to the gauge instead of closing.
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(window->IsClosed());

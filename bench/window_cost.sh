@@ -1,8 +1,9 @@
 #!/bin/sh
 # What the window costs under its own X server (Xvfb): CPU (utime + stime
 # of the gzsim process, from /proc) and memory (VmRSS, VmHWM) over S seconds
-# with a steady force and with a force that moves every tick (a scenario
-# run in the window sets the slider before every tick); the time from
+# with a steady force, with a force that jumps anywhere every tick and with
+# one dragged along as by the mouse (a scenario run in the window sets the
+# slider before every tick); the time from
 # launch to the splash; and the time from a key press (xdotool) to the
 # display's change on the X server. Beside them, the same CPU measure of a
 # bare Qt window with a 50 ms timer (build/bench/qt_timer_floor, when built):
@@ -14,7 +15,7 @@
 # window_probe.c). S defaults to 30.
 set -eu
 
-usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; }
 seconds=30
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -141,6 +142,23 @@ wait_log "$(now_ms)" "firstLight 5" >/dev/null
 moving=$(cost_of "moving force")
 stop
 
+# Dragged force: as a mouse drags the slider, a step of 137 positions
+# (about 0.5 % of the slider) before every tick, from one end to the other
+# and back.
+awk -v n=$((seconds * 20 + 100)) 'BEGIN {
+    printf "wait 3200\n"
+    p = -13500; d = 137
+    for (i = 1; i <= n; i++) {
+        p += d
+        if (p > 13500 || p < -13500) { d = -d; p += 2 * d }
+        printf "slider %d\nwait 50\n", p
+    }
+}' >"$work/dragged.gz"
+launch --script "$work/dragged.gz"
+wait_log "$(now_ms)" "firstLight 5" >/dev/null
+dragged=$(cost_of "dragged force")
+stop
+
 # The floor: a bare Qt window with a 50 ms timer, on the same X server.
 floor=
 floor_program="$(dirname "$gzsim")/bench/qt_timer_floor"
@@ -156,4 +174,5 @@ echo "launch to splash:       $splash ms (first launch, then four more)"
 echo "key to display change:  $key_times ms (-1: none within 2 s)"
 echo "$steady"
 echo "$moving"
+echo "$dragged"
 if [ -n "$floor" ]; then echo "$floor"; fi

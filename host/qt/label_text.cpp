@@ -4,20 +4,18 @@
 #include <QPainter>
 #include <QString>
 
-#include <cmath>
 
 namespace gzhost {
 
 TickingText::TickingText(int slack, QWidget* parent) : QWidget(parent), slack_(slack) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    text_.setTextFormat(Qt::PlainText);
 }
 
 void TickingText::SetText(const QString& text) {
-    if (text == text_.text()) return;
-    text_.setText(text);
-    Prepare();
+    if (text == text_) return;
+    text_ = text;
+    Measure();
     setAccessibleName(text);
     update();
 }
@@ -27,9 +25,9 @@ void TickingText::SetAlignment(Qt::Alignment alignment) {
     update();
 }
 
-void TickingText::Prepare() {
-    text_.prepare(QTransform(), font());
-    const int needed = static_cast<int>(std::ceil(text_.size().width())) + slack_;
+void TickingText::Measure() {
+    textWidth_ = fontMetrics().horizontalAdvance(text_);
+    const int needed = textWidth_ + slack_;
     if (needed > width_ || needed + 2 * slack_ < width_) {
         width_ = needed + slack_;
         updateGeometry();
@@ -42,14 +40,14 @@ void TickingText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     painter.setPen(palette().color(QPalette::WindowText));
-    const double textWidth = std::ceil(text_.size().width());
-    const double x = (alignment_ & Qt::AlignRight) ? width() - textWidth : 0.0;
-    const double y = std::floor((height() - text_.size().height()) / 2);
-    painter.drawStaticText(QPointF(x, y), text_);
+    const QFontMetrics metrics = fontMetrics();
+    const int x = (alignment_ & Qt::AlignRight) ? width() - textWidth_ : 0;
+    const int y = (height() - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPoint(x, y), text_);
 }
 
 void TickingText::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) Prepare();
+    if (event->type() == QEvent::FontChange) Measure();
     QWidget::changeEvent(event);
 }
 

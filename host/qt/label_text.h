@@ -2,14 +2,14 @@
 // the window again or repainting what is behind them each time.
 #pragma once
 
-#include <QStaticText>
+#include <QString>
 #include <QWidget>
 
 class QString;
 
 namespace gzhost {
 
-// A line of text drawn on its own background. A new text is laid out once,
+// A line of text drawn on its own background. A new text is measured once,
 // repaints this widget alone and asks the window for a new layout only when
 // it needs more room than it has, keeping `slack` pixels to spare (or leaves
 // much more than that over). A QLabel lays its text out again for its size,
@@ -20,7 +20,7 @@ class TickingText : public QWidget {
 public:
     explicit TickingText(int slack, QWidget* parent = nullptr);
     void SetText(const QString& text);
-    QString Text() const { return text_.text(); }
+    QString Text() const { return text_; }
     // Qt::AlignLeft (the default) or Qt::AlignRight.
     void SetAlignment(Qt::Alignment alignment);
     QSize sizeHint() const override;
@@ -30,11 +30,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Prepare();
+    void Measure();
 
-    QStaticText text_;
+    QString text_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int slack_;
+    int textWidth_ = 0;
     int width_ = 0;
 };
 

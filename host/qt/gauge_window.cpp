@@ -280,6 +280,11 @@ bool GaugeWindow::MayGather() const {
            host_.KeyboardKey() < 0;
 }
 
+void GaugeWindow::SetScenarioRunning(bool running) {
+    if (running) LeaveGathering();
+    scenarioRunning_ = running;
+}
+
 void GaugeWindow::LeaveGathering() {
     quietTicks_ = 0;
     if (ticksPerWake_ == 1) return;
@@ -597,14 +602,13 @@ bool GaugeWindow::RunScenarioFile(const QString& path) {
         QMessageBox::warning(this, tr("Run scenario"), QString::fromStdString(parsed.error));
         return false;
     }
-    LeaveGathering();
-    scenarioRunning_ = true;
+    SetScenarioRunning(true);
     const std::string baseDir = QFileInfo(path).absolutePath().toStdString();
     // Started from the event loop, never from inside a tick or a hold.
     QTimer::singleShot(0, this, [this, path, baseDir, commands = std::move(parsed.commands)] {
         statusBar()->showMessage(tr("Running %1").arg(QFileInfo(path).fileName()));
         const RunResult result = RunWindowScenario(*this, host_, commands, path.toStdString(), baseDir, false);
-        scenarioRunning_ = false;
+        SetScenarioRunning(false);
         if (closed_) return;
         if (result.status == 0) {
             statusBar()->showMessage(tr("%1 ran to its end").arg(QFileInfo(path).fileName()), 8000);

@@ -51,6 +51,10 @@ public:
     void RunTimerWake();
     // Ticks the timer runs a wake: 1, or kGatherTicks while the gauge is quiet.
     int TicksPerWake() const { return ticksPerWake_; }
+    // A scenario drives the window (its waits and checks expect every tick
+    // on time): no ticks are gathered, and no second scenario starts.
+    void SetScenarioRunning(bool running);
+    bool ScenarioRunning() const { return scenarioRunning_; }
 
     // Time control: the firmware's clock stopped, one 50 ms step while
     // stopped, and its speed (0.25 to 10 times the wall clock).

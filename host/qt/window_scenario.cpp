@@ -67,6 +67,13 @@ RunResult RunWindowScenario(GaugeWindow& window, WindowHost& host, const std::ve
                             const std::string& name, const std::string& baseDir, bool closeOnFailure) {
     WindowTarget target(window, host);
     RunResult result;
+    const bool wasRunning = window.ScenarioRunning();
+    window.SetScenarioRunning(true);
+    struct Ended {
+        GaugeWindow& window;
+        bool wasRunning;
+        ~Ended() { window.SetScenarioRunning(wasRunning); }
+    } ended{window, wasRunning};
     try {
         result = RunScenario(commands, name, target, std::cout, baseDir);
     } catch (const WindowTarget::WindowClosed&) {

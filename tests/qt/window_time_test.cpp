@@ -259,6 +259,23 @@ TEST_F(GatheringWindowTest, PausedOrRunningAScriptEveryTickHasItsWake) {
     EXPECT_EQ(window->TicksPerWake(), 4);
     window->SetSpeed(2.0);
     EXPECT_EQ(window->TicksPerWake(), 1);
+    window->SetSpeed(1.0);
+    for (int wake = 0; wake < 40; ++wake) Wake();
+    ASSERT_EQ(window->TicksPerWake(), 4);
+
+    window->SetScenarioRunning(true);
+    EXPECT_EQ(window->TicksPerWake(), 1);
+    for (int wake = 0; wake < 40; ++wake) Wake();
+    EXPECT_EQ(window->TicksPerWake(), 1);
+    window->SetScenarioRunning(false);
+    // A scenario run says so for its length, and no longer.
+    std::istringstream in("wait 50\n");
+    const auto parsed = gzhost::ParseScenario(in, "t.gz");
+    bool runningInside = false;
+    QTimer::singleShot(0, window.get(), [&] { runningInside = window->ScenarioRunning(); });
+    EXPECT_EQ(gzhost::RunWindowScenario(*window, *gatherHost, parsed.commands, "t.gz").status, 0);
+    EXPECT_TRUE(runningInside);
+    EXPECT_FALSE(window->ScenarioRunning());
 }
 
 }  // namespace

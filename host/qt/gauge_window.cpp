@@ -274,7 +274,7 @@ void GaugeWindow::RunTimerWake() {
 }
 
 bool GaugeWindow::MayGather() const {
-    // Time control, scripts and recordings keep every tick on its own wake.
+    // Paused, held, scripted or recorded, every tick keeps its own wake.
     const SimClock& clock = host_.Clock();
     return ticking_ && !clock.Paused() && !scenarioRunning_ && recorder_ == nullptr && !holding_ &&
            host_.KeyboardKey() < 0;
@@ -294,6 +294,10 @@ void GaugeWindow::LeaveGathering() {
     // what comes next (an input) reaches the tick after them, as it would
     // have with a wake every tick.
     const uint32_t now = host_.TickCountMs();
+    // More than a wake's ticks are due only after the process was stopped:
+    // as the ordinary timer does, the ticks of that stall are left out.
+    const uint32_t mostDue = static_cast<uint32_t>(kGatherTicks * kTimerMs);
+    if (now - lastTickMs_ > mostDue) lastTickMs_ = now - mostDue;
     while (now - lastTickMs_ >= static_cast<uint32_t>(kTimerMs) && !closed_) {
         lastTickMs_ += kTimerMs;
         host_.SetTickLag(now - lastTickMs_);

@@ -229,6 +229,20 @@ TEST_F(GatheringWindowTest, AnInputRunsTheTicksDueFirstAndEndsTheGathering) {
     gatherHost->SetKeyboardKey(-1);
 }
 
+// After the process was stopped for seconds, an input runs the ticks of
+// one wake, as the timer would, not every tick of the stall.
+TEST_F(GatheringWindowTest, AStallIsNotCaughtUpTickByTick) {
+    PowerOnAndGather();
+    const uint32_t last = gatherHost->now;
+    gatherHost->now = last + 10000;
+    gatherHost->reads.clear();
+    gatherHost->SetKeyboardKey(kKeyMiddle);
+    const uint32_t now = gatherHost->now;
+    EXPECT_EQ(gatherHost->reads, (std::set<uint32_t>{now - 150, now - 100, now - 50, now}));
+    EXPECT_EQ(window->TicksPerWake(), 1);
+    gatherHost->SetKeyboardKey(-1);
+}
+
 TEST_F(GatheringWindowTest, WhatTheGaugeDoesEndsTheGathering) {
     const std::pair<const char*, std::function<void()>> activities[] = {
         {"log", [] { platform::host().LogWrite("line\n"); }},

@@ -3,7 +3,8 @@
 # of the gzsim process, from /proc) and memory (VmRSS, VmHWM) over S seconds
 # with a steady force, with a force that jumps anywhere every tick and with
 # one dragged along as by the mouse (a scenario run in the window sets the
-# slider before every tick); the time from
+# slider before every tick), and with the force keys pressed every 50 ms
+# (xdotool, no scenario); the time from
 # launch to the splash; and the time from a key press (xdotool) to the
 # display's change on the X server. Beside them, the same CPU measure of a
 # bare Qt window with a 50 ms timer (build/bench/qt_timer_floor, when built):
@@ -15,7 +16,7 @@
 # window_probe.c). S defaults to 30.
 set -eu
 
-usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; }
 seconds=30
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -159,6 +160,26 @@ wait_log "$(now_ms)" "firstLight 5" >/dev/null
 dragged=$(cost_of "dragged force")
 stop
 
+# Force moved by hand, with no scenario running in the window: real X key
+# presses of the force keys (Up/Down, 100 slider positions each) every
+# 50 ms, up across the slider and back, as the mouse drags it.
+launch
+wait_log "$(now_ms)" "firstLight 5" >/dev/null
+window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
+keys=$(awk -v n=$(((seconds + 4) * 20)) 'BEGIN {
+    up = 1; run = 135
+    for (i = 0; i < n; i++) {
+        printf "%s ", up ? "Up" : "Down"
+        if (--run == 0) { up = !up; run = 270 }
+    }
+}')
+# shellcheck disable=SC2086
+xdotool key --window "$window" --delay 50 $keys 2>/dev/null &
+typist=$!
+by_hand=$(cost_of "force moved by keys")
+kill "$typist" 2>/dev/null && wait "$typist" 2>/dev/null || true
+stop
+
 # The floor: a bare Qt window with a 50 ms timer, on the same X server.
 floor=
 floor_program="$(dirname "$gzsim")/bench/qt_timer_floor"
@@ -175,4 +196,5 @@ echo "key to display change:  $key_times ms (-1: none within 2 s)"
 echo "$steady"
 echo "$moving"
 echo "$dragged"
+echo "$by_hand"
 if [ -n "$floor" ]; then echo "$floor"; fi

@@ -1,0 +1,100 @@
+#!/bin/bash
+# What the window costs while the mouse drags the force slider: on an X
+# server of its own (Xvfb, 1366 x 768), xdotool presses the button on the
+# slider's handle and moves the pointer 3 pixels every 50 ms up and down
+# the groove; CPU as utime + stime of the gzsim process from /proc.
+#
+#   bench/mouse_drag_cost.sh [--seconds S] [--at X Y] GZSIM
+#
+# X Y: the handle's place on the screen at the start (default 830 491, where
+# a first start with no remembered window puts it on this machine); the
+# pointer moves between Y-190 and Y+190. Needs Xvfb and xdotool.
+set -eu
+
+usage() { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; }
+seconds=20
+x=830
+y=491
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -h | --help) usage; exit 0 ;;
+        --seconds) seconds=${2:-}; shift 2 || true ;;
+        --at) x=${2:-}; y=${3:-}; shift 3 || true ;;
+        *) break ;;
+    esac
+done
+for v in "$seconds" "$x" "$y"; do
+    case "$v" in '' | *[!0-9]*) echo "mouse_drag_cost.sh: whole numbers expected" >&2; exit 2 ;; esac
+done
+[ $# -eq 1 ] || { usage >&2; exit 2; }
+gzsim=$(realpath "$1")
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "mouse_drag_cost.sh: $tool is not installed" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mouse_drag.XXXXXX")
+xvfb=
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+number=90
+while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+export DISPLAY=":$number"
+Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+tries=0
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || { echo "mouse_drag_cost.sh: Xvfb did not start" >&2; exit 1; }
+    sleep 0.05
+done
+
+mkdir -p "$work/run/config"
+XDG_CONFIG_HOME="$work/run/config" SDL_AUDIODRIVER=dummy \
+    "$gzsim" --data-dir "$work/run" --runtime-dir "$work/run" >"$work/run/out.txt" 2>&1 &
+app=$!
+xdotool search --sync --onlyvisible --pid "$app" >/dev/null
+sleep 5  # the power-on and its splash
+
+hz=$(getconf CLK_TCK)
+cpu() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$app/stat"; }
+start_force=-1258  # the slider's first position
+xdotool mousemove "$x" "$y"
+sleep 0.2
+xdotool mousedown 1
+sleep 0.5
+at=$y
+step=3
+before=$(cpu)
+start=$(date +%s%N)
+for ((i = 0; i < seconds * 20; i++)); do
+    at=$((at + step))
+    if [ $at -gt $((y + 190)) ] || [ $at -lt $((y - 190)) ]; then
+        step=$((-step))
+        at=$((at + 2 * step))
+    fi
+    xdotool mousemove "$x" "$at"
+    sleep 0.05
+done
+after=$(cpu)
+end=$(date +%s%N)
+xdotool mouseup 1
+# The window keeps the slider's position in its settings when it closes: a
+# pointer that missed the handle left it where it started.
+kill "$app" && wait "$app" 2>/dev/null || true
+app=
+force=$(sed -n 's/^force=//p' "$work/run/config/gzsim/window.ini" 2>/dev/null)
+if [ -z "$force" ] || [ "$force" = "$start_force" ]; then
+    echo "mouse_drag_cost.sh: the slider did not move (the handle is not at $x $y? give --at X Y)" >&2
+    exit 1
+fi
+awk -v a="$before" -v b="$after" -v ms=$(((end - start) / 1000000)) -v hz="$hz" -v moves=$((seconds * 20)) 'BEGIN {
+    printf "force dragged by the mouse: %.2f %% of a core over %.1f s (%.0f moves a second)\n",
+        100 * (b - a) / hz / (ms / 1000), ms / 1000, moves / (ms / 1000)
+}'

@@ -32,28 +32,8 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "mouse_drag_cost.sh: $tool is not installed" >&2; exit 2; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/mouse_drag.XXXXXX")
-xvfb=
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-number=90
-while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-export DISPLAY=":$number"
-Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ $tries -lt 100 ] || { echo "mouse_drag_cost.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
-done
+own_x_name=mouse_drag_cost.sh
+. "$(dirname "$0")/own_x_server.sh"
 
 mkdir -p "$work/run/config"
 XDG_CONFIG_HOME="$work/run/config" SDL_AUDIODRIVER=dummy \

@@ -34,29 +34,8 @@ for tool in Xvfb xdotool cc; do
     command -v "$tool" >/dev/null || { echo "window_cost.sh: $tool is not installed" >&2; exit 2; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/window_cost.XXXXXX")
-xvfb=
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-# A display of our own: the first free number from 90 on.
-number=90
-while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-export DISPLAY=":$number"
-Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ $tries -lt 100 ] || { echo "window_cost.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
-done
+own_x_name=window_cost.sh
+. "$(dirname "$0")/own_x_server.sh"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 ticks_per_second=$(getconf CLK_TCK)

@@ -276,8 +276,8 @@ void GaugeWindow::RunTimerWake() {
 bool GaugeWindow::MayGather() const {
     // Paused, held, scripted or recorded, every tick keeps its own wake.
     const SimClock& clock = host_.Clock();
-    return ticking_ && !clock.Paused() && !scenarioRunning_ && recorder_ == nullptr && !holding_ &&
-           host_.KeyboardKey() < 0;
+    // (A key or button held is activity: TakeActivity.)
+    return ticking_ && !clock.Paused() && !scenarioRunning_ && recorder_ == nullptr && !holding_;
 }
 
 void GaugeWindow::SetScenarioRunning(bool running) {

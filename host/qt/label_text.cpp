@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QString>
 
-
 namespace gzhost {
 
 TickingText::TickingText(int slack, QWidget* parent) : QWidget(parent), slack_(slack) {

@@ -48,31 +48,35 @@ TEST(SimClock, SpeedStaysWithinItsRange) {
     EXPECT_EQ(clock.Speed(), gzhost::SimClock::kMinSpeed);
 }
 
-// A window whose host runs on the real (time-controlled) clock.
-class RealClockWindowTest : public WindowTest {
+// A window on a host of the test's choosing instead of the recording host.
+template <class Host>
+class OwnHostWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         window.reset();
-        realHost = std::make_unique<gzhost::WindowHost>(host->Options());
-        platform::SetHost(realHost.get());
+        ownHost = std::make_unique<Host>(host->Options());
+        platform::SetHost(ownHost.get());
         ResetFirmware();
-        window = std::make_unique<gzhost::GaugeWindow>(*realHost);
+        window = std::make_unique<gzhost::GaugeWindow>(*ownHost);
         window->SetTicking(false);
     }
     void TearDown() override {
         window.reset();
         platform::SetHost(host.get());
-        realHost.reset();
+        ownHost.reset();
         WindowTest::TearDown();
     }
-    std::unique_ptr<gzhost::WindowHost> realHost;
+    std::unique_ptr<Host> ownHost;
 };
+
+// A window whose host runs on the real (time-controlled) clock.
+class RealClockWindowTest : public OwnHostWindowTest<gzhost::WindowHost> {};
 
 TEST_F(RealClockWindowTest, AStepWhilePausedRunsOneTickFiftyMillisecondsOn) {
     window->SetPaused(true);
     EXPECT_TRUE(window->Paused());
-    const uint32_t before = realHost->TickCountMs();
+    const uint32_t before = ownHost->TickCountMs();
     // The first tick powers on; its splash hold waits on the paused clock
     // until the clock moves on, so let time pass for it by stepping.
     QTimer stepper;
@@ -85,12 +89,12 @@ TEST_F(RealClockWindowTest, AStepWhilePausedRunsOneTickFiftyMillisecondsOn) {
     EXPECT_FALSE(window->Holding());
     EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
     // 50 ms for the step, then the splash's 3 s in steps of 50.
-    EXPECT_EQ(realHost->TickCountMs() - before, 50u + 3000u);
-    const uint32_t afterPowerOn = realHost->TickCountMs();
+    EXPECT_EQ(ownHost->TickCountMs() - before, 50u + 3000u);
+    const uint32_t afterPowerOn = ownHost->TickCountMs();
     QTest::qWait(120);
-    EXPECT_EQ(realHost->TickCountMs(), afterPowerOn);  // paused: nothing moves
+    EXPECT_EQ(ownHost->TickCountMs(), afterPowerOn);  // paused: nothing moves
     window->Step();
-    EXPECT_EQ(realHost->TickCountMs(), afterPowerOn + 50);
+    EXPECT_EQ(ownHost->TickCountMs(), afterPowerOn + 50);
 }
 
 TEST_F(RealClockWindowTest, ClosingDuringTheSplashEndsTheHoldAtOnce) {
@@ -100,23 +104,23 @@ TEST_F(RealClockWindowTest, ClosingDuringTheSplashEndsTheHoldAtOnce) {
     });
     QElapsedTimer wall;
     wall.start();
-    const uint32_t before = realHost->TickCountMs();
+    const uint32_t before = ownHost->TickCountMs();
     window->RunTimerTick();  // power-on and its three-second splash
     EXPECT_LT(wall.elapsed(), 2000);
     EXPECT_FALSE(window->Holding());
-    EXPECT_GE(realHost->TickCountMs() - before, 3000u);
+    EXPECT_GE(ownHost->TickCountMs() - before, 3000u);
 }
 
 TEST_F(RealClockWindowTest, ScenarioWaitsPassOnTheWindowsClock) {
     window->SetSpeed(10.0);
     QElapsedTimer wall;
     wall.start();
-    const uint32_t before = realHost->TickCountMs();
+    const uint32_t before = ownHost->TickCountMs();
     std::istringstream in("wait 2000\n");
     const auto parsed = gzhost::ParseScenario(in, "t.gz");
-    const auto result = gzhost::RunWindowScenario(*window, *realHost, parsed.commands, "t.gz");
+    const auto result = gzhost::RunWindowScenario(*window, *ownHost, parsed.commands, "t.gz");
     EXPECT_EQ(result.status, 0);
-    EXPECT_GE(realHost->TickCountMs() - before, 2000u);
+    EXPECT_GE(ownHost->TickCountMs() - before, 2000u);
     EXPECT_LT(wall.elapsed(), 1500);  // 2 s at ten times the speed
 }
 
@@ -125,12 +129,12 @@ TEST_F(RealClockWindowTest, TheTimerFollowsTheSpeed) {
     window->SetSpeed(2.0);
     QTest::qWait(300);  // the first tick's splash hold passes at 2x too
     window->SetPaused(true);
-    const uint32_t paused = realHost->TickCountMs();
+    const uint32_t paused = ownHost->TickCountMs();
     QTest::qWait(100);
-    EXPECT_EQ(realHost->TickCountMs(), paused);
+    EXPECT_EQ(ownHost->TickCountMs(), paused);
     window->SetPaused(false);
     QTest::qWait(100);
-    EXPECT_GT(realHost->TickCountMs(), paused + 100);
+    EXPECT_GT(ownHost->TickCountMs(), paused + 100);
 }
 
 // A window host on a virtual clock that keeps every firmware clock reading;
@@ -154,29 +158,14 @@ public:
     std::set<uint32_t> reads;
 };
 
-class GatheringWindowTest : public WindowTest {
+class GatheringWindowTest : public OwnHostWindowTest<GatheringHost> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        window.reset();
-        gatherHost = std::make_unique<GatheringHost>(host->Options());
-        platform::SetHost(gatherHost.get());
-        ResetFirmware();
-        window = std::make_unique<gzhost::GaugeWindow>(*gatherHost);
-        window->SetTicking(false);
-    }
-    void TearDown() override {
-        window.reset();
-        platform::SetHost(host.get());
-        gatherHost.reset();
-        WindowTest::TearDown();
-    }
     // The timer's wake when its time has come; the clock readings it made.
     std::set<uint32_t> Wake() {
-        gatherHost->now += 50 * window->TicksPerWake();
-        gatherHost->reads.clear();
+        ownHost->now += 50 * window->TicksPerWake();
+        ownHost->reads.clear();
         window->RunTimerWake();
-        return gatherHost->reads;
+        return ownHost->reads;
     }
     // Powers on and wakes until the window gathers ticks.
     void PowerOnAndGather() {
@@ -186,7 +175,6 @@ protected:
         for (int wake = 0; wake < 40 && window->TicksPerWake() == 1; ++wake) Wake();
         ASSERT_EQ(window->TicksPerWake(), 4);
     }
-    std::unique_ptr<GatheringHost> gatherHost;
 };
 
 TEST_F(GatheringWindowTest, QuietTicksAreGatheredEachAtItsOwnTime) {
@@ -196,14 +184,14 @@ TEST_F(GatheringWindowTest, QuietTicksAreGatheredEachAtItsOwnTime) {
     int wakes = 0;
     while (window->TicksPerWake() == 1 && wakes < 40) {
         const std::set<uint32_t> reads = Wake();
-        EXPECT_EQ(reads, std::set<uint32_t>{gatherHost->now});
+        EXPECT_EQ(reads, std::set<uint32_t>{ownHost->now});
         ++wakes;
     }
     EXPECT_GE(wakes, 20);
     EXPECT_LE(wakes, 22);
     ASSERT_EQ(window->TicksPerWake(), 4);
     for (int wake = 0; wake < 5; ++wake) {
-        const uint32_t t = gatherHost->now + 200;
+        const uint32_t t = ownHost->now + 200;
         EXPECT_EQ(Wake(), (std::set<uint32_t>{t - 150, t - 100, t - 50, t}));
     }
     EXPECT_EQ(window->TicksPerWake(), 4);
@@ -211,36 +199,36 @@ TEST_F(GatheringWindowTest, QuietTicksAreGatheredEachAtItsOwnTime) {
 
 TEST_F(GatheringWindowTest, AnInputRunsTheTicksDueFirstAndEndsTheGathering) {
     PowerOnAndGather();
-    const uint32_t last = gatherHost->now;
-    gatherHost->now = last + 120;
-    gatherHost->reads.clear();
-    gatherHost->SetKeyboardKey(kKeyMiddle);
+    const uint32_t last = ownHost->now;
+    ownHost->now = last + 120;
+    ownHost->reads.clear();
+    ownHost->SetKeyboardKey(kKeyMiddle);
     // The two ticks whose time had come ran before the key went down (the
     // window read the clock's time now to find them).
-    EXPECT_EQ(gatherHost->reads, (std::set<uint32_t>{last + 50, last + 100, last + 120}));
-    EXPECT_EQ(gatherHost->PressedKey(), -1);
+    EXPECT_EQ(ownHost->reads, (std::set<uint32_t>{last + 50, last + 100, last + 120}));
+    EXPECT_EQ(ownHost->PressedKey(), -1);
     EXPECT_EQ(window->TicksPerWake(), 1);
     // The next tick, at its own time, takes the key.
-    gatherHost->now = last + 150;
-    gatherHost->reads.clear();
+    ownHost->now = last + 150;
+    ownHost->reads.clear();
     window->RunTimerWake();
-    EXPECT_EQ(gatherHost->reads, std::set<uint32_t>{last + 150});
-    EXPECT_EQ(gatherHost->PressedKey(), kKeyMiddle);
-    gatherHost->SetKeyboardKey(-1);
+    EXPECT_EQ(ownHost->reads, std::set<uint32_t>{last + 150});
+    EXPECT_EQ(ownHost->PressedKey(), kKeyMiddle);
+    ownHost->SetKeyboardKey(-1);
 }
 
 // After the process was stopped for seconds, an input runs the ticks of
 // one wake, as the timer would, not every tick of the stall.
 TEST_F(GatheringWindowTest, AStallIsNotCaughtUpTickByTick) {
     PowerOnAndGather();
-    const uint32_t last = gatherHost->now;
-    gatherHost->now = last + 10000;
-    gatherHost->reads.clear();
-    gatherHost->SetKeyboardKey(kKeyMiddle);
-    const uint32_t now = gatherHost->now;
-    EXPECT_EQ(gatherHost->reads, (std::set<uint32_t>{now - 150, now - 100, now - 50, now}));
+    const uint32_t last = ownHost->now;
+    ownHost->now = last + 10000;
+    ownHost->reads.clear();
+    ownHost->SetKeyboardKey(kKeyMiddle);
+    const uint32_t now = ownHost->now;
+    EXPECT_EQ(ownHost->reads, (std::set<uint32_t>{now - 150, now - 100, now - 50, now}));
     EXPECT_EQ(window->TicksPerWake(), 1);
-    gatherHost->SetKeyboardKey(-1);
+    ownHost->SetKeyboardKey(-1);
 }
 
 TEST_F(GatheringWindowTest, WhatTheGaugeDoesEndsTheGathering) {
@@ -253,7 +241,7 @@ TEST_F(GatheringWindowTest, WhatTheGaugeDoesEndsTheGathering) {
              const platform::FaceRect r{400, 300, 10, 10};
              platform::host().FaceChanged(&r, 1);
          }},
-        {"slider", [this] { gatherHost->SetSlider(gatherHost->SliderPosition() + 100); }},
+        {"slider", [this] { ownHost->SetSlider(ownHost->SliderPosition() + 100); }},
     };
     for (const auto& [what, act] : activities) {
         SCOPED_TRACE(what);
@@ -287,7 +275,7 @@ TEST_F(GatheringWindowTest, PausedOrRunningAScriptEveryTickHasItsWake) {
     const auto parsed = gzhost::ParseScenario(in, "t.gz");
     bool runningInside = false;
     QTimer::singleShot(0, window.get(), [&] { runningInside = window->ScenarioRunning(); });
-    EXPECT_EQ(gzhost::RunWindowScenario(*window, *gatherHost, parsed.commands, "t.gz").status, 0);
+    EXPECT_EQ(gzhost::RunWindowScenario(*window, *ownHost, parsed.commands, "t.gz").status, 0);
     EXPECT_TRUE(runningInside);
     EXPECT_FALSE(window->ScenarioRunning());
 }

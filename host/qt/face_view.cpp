@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kFaceW = platform::kFaceWidth;
 constexpr int kFaceH = platform::kFaceHeight;
+// Rows drawn at a time: Qt hands a scaled draw over its thread pool from
+// about 96 rows on.
+constexpr int kPaintBandRows = 64;
 
 bool OverKey(platform::ClientPoint p) { return KeyAt(p) >= 0; }
 
@@ -148,7 +151,16 @@ void FaceView::paintEvent(QPaintEvent* event) {
                                static_cast<int>(std::floor(target.bottom())) - 1));
     for (const QRect& r : event->region() - covered) painter.fillRect(r, palette().window());
     if (std::abs(Scale() - 1.0) > 1e-9) painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image_);
+    // In bands: Qt spreads a scaled draw of more rows than that over its
+    // thread pool, and for the few rows a tick changes, waking the threads
+    // costs more than it saves.
+    for (const QRect& r : event->region()) {
+        for (int top = r.top(); top <= r.bottom(); top += kPaintBandRows) {
+            painter.setClipRect(QRect(r.left(), top, r.width(), std::min(kPaintBandRows, r.bottom() + 1 - top)));
+            painter.drawImage(target, image_);
+        }
+    }
+    painter.setClipping(false);
     if (pressedKey_ >= 0) PaintPressedKey(painter, image_, target, pressedKey_);
     if (++paints_ == 1) emit FirstPainted();
 }

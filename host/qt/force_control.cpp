@@ -4,13 +4,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "firmware/firmware.h"
 #include "host/common/controls.h"
@@ -29,6 +32,8 @@ constexpr float kOverloadFactor = 1.1f;
 constexpr int kUnitLabelSlack = 16;
 // Rows around the slider's handle that its frame and shadow may reach.
 constexpr int kHandleMargin = 3;
+// The longest a move waits for the tick it waits for: a tick and a little.
+constexpr int kMoveWaitLimitMs = 60;
 
 // Decimals that show a force at the given resolution.
 int DecimalsOf(float resolution) {
@@ -91,14 +96,19 @@ ForceSlider::ForceSlider(QWidget* parent) : QSlider(Qt::Vertical, parent) {
     setMinimumWidth(28);
 }
 
-int ForceSlider::PixelYOf(int position) const {
+int ForceSlider::PixelYOf(int position) const { return GrooveSpan().PixelYOf(position); }
+
+ForceSlider::Span ForceSlider::GrooveSpan() const {
     QStyleOptionSlider opt;
     initStyleOption(&opt);
     const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
     const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
-    const int span = groove.height() - handle.height();
-    const int offset = QStyle::sliderPositionFromValue(minimum(), maximum(), position, span, opt.upsideDown);
-    return groove.top() + offset + handle.height() / 2;
+    return {minimum(), maximum(), groove.top() + handle.height() / 2, groove.height() - handle.height(),
+            opt.upsideDown};
+}
+
+int ForceSlider::Span::PixelYOf(int position) const {
+    return top + QStyle::sliderPositionFromValue(minimum, maximum, position, length, upsideDown);
 }
 
 void ForceSlider::SetMarks(std::vector<ForceMark> marks) {
@@ -120,6 +130,22 @@ void ForceSlider::sliderChange(SliderChange change) {
         QSlider::sliderChange(change);
         return;
     }
+    // While the force moves, a move between ticks would cost a repaint of
+    // its own and the tick after it another, for the display: together they
+    // are one. The handle then follows at the display's rate.
+    if (moveMayWait_ && moveMayWait_()) {
+        moveWaiting_ = true;
+        return;
+    }
+    PaintMove();
+}
+
+void ForceSlider::PaintWaitingMove() {
+    if (moveWaiting_) PaintMove();
+}
+
+void ForceSlider::PaintMove() {
+    moveWaiting_ = false;
     // A new value moves the handle and the groove's highlight, which ends at
     // the handle: only the rows between the old handle and the new one
     // change. Repainting the whole slider every tick of a moving force cost
@@ -132,13 +158,18 @@ void ForceSlider::sliderChange(SliderChange change) {
 void ForceSlider::paintEvent(QPaintEvent* event) {
     handlePainted_ = HandleRect();
     QSlider::paintEvent(event);
-    QPainter painter(this);
+    // A moving handle repaints a few rows, seldom those of a mark.
+    const QRect painted = event->rect();
+    const Span span = GrooveSpan();
+    std::optional<QPainter> painter;
     for (const ForceMark& m : marks_) {
-        const int y = PixelYOf(m.position);
+        const int y = span.PixelYOf(m.position);
+        if (y < painted.top() || y > painted.bottom()) continue;
+        if (!painter) painter.emplace(this);
         const bool overload = m.label.startsWith(QStringLiteral("OL"));
-        painter.setPen(QPen(overload ? QColor(200, 30, 30) : palette().color(QPalette::WindowText), 1));
-        painter.drawLine(0, y, 5, y);
-        painter.drawLine(width() - 6, y, width() - 1, y);
+        painter->setPen(QPen(overload ? QColor(200, 30, 30) : palette().color(QPalette::WindowText), 1));
+        painter->drawLine(0, y, 5, y);
+        painter->drawLine(width() - 6, y, width() - 1, y);
     }
 }
 
@@ -187,11 +218,24 @@ ForceControl::ForceControl(QWidget* parent) : QWidget(parent) {
     row->addWidget(scale_);
     row->addWidget(slider_);
     column->addLayout(row, 1);
-    connect(slider_, &QSlider::valueChanged, this, [this] { Refresh(); });
+    waitLimit_ = new QTimer(this);
+    waitLimit_->setSingleShot(true);
+    waitLimit_->setInterval(kMoveWaitLimitMs);
+    connect(waitLimit_, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(slider_, &QSlider::valueChanged, this, [this] {
+        // The texts wait with the handle.
+        if (!slider_->MoveWaiting()) {
+            Refresh();
+        } else if (!waitLimit_->isActive()) {
+            waitLimit_->start();
+        }
+    });
     Refresh();
 }
 
 void ForceControl::Refresh() {
+    waitLimit_->stop();
+    slider_->PaintWaitingMove();
     const float newtons = SliderPositionNewtons(slider_->value());
     const FirmwareSnapshot snapshot = TakeSnapshot();
     const int column = snapshot.g_unit <= kUnitUser ? snapshot.g_unit : static_cast<int>(kUnitN);
@@ -204,11 +248,15 @@ void ForceControl::Refresh() {
         textsKey_ = textsKey;
         unitName_ = unitName;
         newtons_->SetText(Newtons(newtons));
-        unit_->SetText(QStringLiteral("%1 %2")
-                           .arg(static_cast<double>(inUnit), 0, 'f', DecimalsOf(resolution))
-                           .arg(QString::fromStdString(Utf16ToUtf8(unitName))));
-        // In newtons the line would only repeat the one above.
-        unit_->setVisible(column != kUnitN);
+        // In newtons the line would only repeat the one above. (A change
+        // of unit changes the key, so a hidden line is set before it shows.)
+        const bool showUnit = column != kUnitN;
+        if (showUnit) {
+            unit_->SetText(QStringLiteral("%1 %2")
+                               .arg(static_cast<double>(inUnit), 0, 'f', DecimalsOf(resolution))
+                               .arg(QString::fromStdString(Utf16ToUtf8(unitName))));
+        }
+        unit_->setVisible(showUnit);
     }
     // Finding a mark's position searches the whole slider: only when the
     // capacity, the threshold or the slider's scale changed.

@@ -6,11 +6,13 @@
 #include <QSlider>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 #include <QWidget>
 
 class QLineEdit;
+class QTimer;
 
 namespace gzhost {
 
@@ -35,16 +37,32 @@ public:
     int PixelYOf(int position) const;
     void SetMarks(std::vector<ForceMark> marks);
     const std::vector<ForceMark>& Marks() const { return marks_; }
+    // Asked at each move: true while a tick is due soon enough for the
+    // handle's repaint to wait for it (PaintWaitingMove), so that the move
+    // and the display it brings reach the screen in one repaint.
+    void SetMoveMayWait(std::function<bool()> mayWait) { moveMayWait_ = std::move(mayWait); }
+    bool MoveWaiting() const { return moveWaiting_; }
+    void PaintWaitingMove();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void sliderChange(SliderChange change) override;
 
 private:
+    // Where the handle's centre runs: from top, over length pixels.
+    struct Span {
+        int minimum, maximum, top, length;
+        bool upsideDown;
+        int PixelYOf(int position) const;
+    };
+    Span GrooveSpan() const;
     QRect HandleRect() const;
+    void PaintMove();
 
     std::vector<ForceMark> marks_;
     QRect handlePainted_;  // where the last paint drew the handle
+    std::function<bool()> moveMayWait_;
+    bool moveWaiting_ = false;
 };
 
 class ForceControl : public QWidget {
@@ -57,7 +75,7 @@ public:
     TickingText* NewtonsLabel() const { return newtons_; }
     TickingText* UnitLabel() const { return unit_; }
     QLineEdit* Field() const { return field_; }
-    // Shows the force for the slider's position and the marks for the
+    // Shows the slider's position, the force for it and the marks for the
     // firmware's capacity and unit as they are now.
     void Refresh();
     // Moves the slider to the position nearest newtons.
@@ -71,6 +89,8 @@ private:
     TickingText* newtons_ = nullptr;
     TickingText* unit_ = nullptr;
     QLineEdit* field_ = nullptr;
+    // Shows a move that waited for a tick that did not come (paused meanwhile).
+    QTimer* waitLimit_ = nullptr;
     std::array<float, 4> marksKey_{};  // what the marks were found for
     // What the force texts show: newtons, unit column, resolution, the
     // force in that unit; and the unit's name (the user's own can change).

@@ -233,6 +233,11 @@ QWidget* GaugeWindow::BuildControls() {
     force_ = new ForceControl(panel);
     forceTitle->setBuddy(force_->Field());
     connect(force_->Slider(), &QSlider::valueChanged, this, [this](int value) { host_.SetSlider(value); });
+    // The tick that takes the move is at most a timer's interval away (not
+    // inside a tick: a hold or a message box keeps it waiting).
+    force_->Slider()->SetMoveMayWait([this] {
+        return timer_.isActive() && timer_.interval() <= kTimerMs && !inTick_ && !holding_;
+    });
 
     column->addWidget(capacityLabel);
     column->addWidget(capacityList_);

@@ -2,6 +2,8 @@
 // the window again or repainting what is behind them each time.
 #pragma once
 
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +23,8 @@ public:
     explicit TickingText(int slack, QWidget* parent = nullptr);
     void SetText(const QString& text);
     QString Text() const { return text_; }
+    // The text's glyphs came straight from the font (no layout).
+    bool PlainGlyphs() const { return !run_.isEmpty(); }
     // Qt::AlignLeft (the default) or Qt::AlignRight.
     void SetAlignment(Qt::Alignment alignment);
     QSize sizeHint() const override;
@@ -31,8 +35,15 @@ protected:
 
 private:
     void Measure();
+    bool LayOutPlainGlyphs();
 
     QString text_;
+    // Digits, signs and Latin unit names need no shaping: their glyphs and
+    // advances come straight from the font, which costs a tenth of laying
+    // the text out (twice: to measure it and to draw it). Other texts are
+    // laid out as usual (run_ empty).
+    QRawFont font_;
+    QGlyphRun run_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int slack_;
     int textWidth_ = 0;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QString>
 #include <QTest>
@@ -71,6 +72,39 @@ TEST(TickingText, DrawsANewTextOverTheOldAtTheSideAsked) {
             EXPECT_LE(first, 3);
         } else {
             EXPECT_GE(last, text.width() - 4);
+        }
+    }
+}
+
+// Digits and Latin texts take their glyphs straight from the font, other
+// texts are laid out in full: either way the pixels are QPainter's own.
+TEST(TickingText, DrawsEveryTextAsQPainterDoes) {
+    const std::pair<QString, bool> texts[] = {
+        {QStringLiteral("-3088.88 N"), true},          {QStringLiteral("12.500 lbf"), true},
+        {QStringLiteral("0.75 \u00b5m"), true},        {QStringLiteral("AVWT ozf"), true},
+        {QStringLiteral("13 s \u2013 paused"), false}, {QStringLiteral("4.2 \u043a\u0433\u0441"), false},
+        {QStringLiteral(""), false}};
+    for (const bool bold : {false, true}) {
+        for (const auto& [s, plain] : texts) {
+            SCOPED_TRACE(s.toStdString() + (bold ? " bold" : ""));
+            gzhost::TickingText text(0);
+            QFont font = text.font();
+            font.setBold(bold);
+            text.setFont(font);
+            text.setFixedSize(220, 26);
+            text.SetText(s);
+            EXPECT_EQ(text.PlainGlyphs(), plain);
+            const QImage drawn = text.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QImage expected(drawn.size(), QImage::Format_RGB32);
+            expected.fill(text.palette().window().color());
+            QPainter painter(&expected);
+            painter.setFont(text.font());
+            painter.setPen(text.palette().color(QPalette::WindowText));
+            const QFontMetrics metrics(text.font());
+            painter.drawText(QPoint(0, (text.height() - metrics.height()) / 2 + metrics.ascent()), s);
+            painter.end();
+            EXPECT_TRUE(drawn == expected);
+            EXPECT_LE(std::abs(text.sizeHint().width() - metrics.horizontalAdvance(s)), 1);
         }
     }
 }

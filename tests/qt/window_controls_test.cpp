@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
@@ -298,6 +299,14 @@ TEST_F(WindowTest, RepaintsOfChangedAreasMatchAWholePaintWhenScaled) {
         // depending on where the area painted starts; anything left stale
         // differs by far more.
         EXPECT_LE(LargestChannelDifference(shown, whole), 1);
+        // The view draws the picture a band of rows at a time: as one draw.
+        QImage once(view->size(), QImage::Format_RGB32);
+        once.fill(view->palette().window().color());
+        QPainter painter(&once);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(view->PictureRect(), view->Image());
+        painter.end();
+        EXPECT_LE(LargestChannelDifference(whole, once), 1);
     };
     compare();
     const int positions[] = {2000, -9000, 13000, 0};

@@ -1,5 +1,7 @@
 // The window's clock: paused, stepped, slower and faster; scenarios wait on
 // it; the firmware's hold waits on it while the window keeps running.
+#include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +13,8 @@
 
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
+#include "host/qt/force_control.h"
+#include "host/qt/label_text.h"
 #include "host/qt/sim_clock.h"
 #include "host/qt/window_scenario.h"
 #include "window_fixture.h"
@@ -278,6 +282,55 @@ TEST_F(GatheringWindowTest, PausedOrRunningAScriptEveryTickHasItsWake) {
     EXPECT_EQ(gzhost::RunWindowScenario(*window, *ownHost, parsed.commands, "t.gz").status, 0);
     EXPECT_TRUE(runningInside);
     EXPECT_FALSE(window->ScenarioRunning());
+}
+
+// A force moved between ticks reaches the screen with the tick that takes
+// it, in the repaint that shows the display; with no tick coming, at once.
+TEST_F(GatheringWindowTest, AForceMovedBetweenTicksIsShownWithTheTickAfterIt) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->SetTicking(true);
+    window->RunTimerWake();  // power-on and splash
+    Wake();
+    gzhost::ForceSlider* slider = window->Force()->Slider();
+    const gzhost::TickingText* newtons = window->Force()->NewtonsLabel();
+    const auto onScreenAsPainted = [&] {
+        QApplication::processEvents();
+        const QPoint at = slider->mapTo(window.get(), QPoint(0, 0));
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId(), at.x(), at.y(), slider->width(), slider->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        return shown == slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_TRUE(onScreenAsPainted());
+
+    const QString before = newtons->Text();
+    slider->setValue(4000);
+    EXPECT_TRUE(slider->MoveWaiting());
+    EXPECT_EQ(newtons->Text(), before);
+    Wake();
+    EXPECT_FALSE(slider->MoveWaiting());
+    EXPECT_NE(newtons->Text(), before);
+    EXPECT_TRUE(onScreenAsPainted());
+
+    // Paused, no tick is coming.
+    window->SetPaused(true);
+    const QString paused = newtons->Text();
+    slider->setValue(-4000);
+    EXPECT_FALSE(slider->MoveWaiting());
+    EXPECT_NE(newtons->Text(), paused);
+    EXPECT_TRUE(onScreenAsPainted());
+
+    // The ticks stop while a move waits for one: it shows by itself.
+    window->SetPaused(false);
+    const QString waited = newtons->Text();
+    slider->setValue(6000);
+    ASSERT_TRUE(slider->MoveWaiting());
+    window->SetTicking(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !slider->MoveWaiting(); }, 2000));
+    EXPECT_NE(newtons->Text(), waited);
+    EXPECT_TRUE(onScreenAsPainted());
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ constexpr float kOverloadFactor = 1.1f;
 constexpr int kUnitLabelSlack = 16;
 // Rows around the slider's handle that its frame and shadow may reach.
 constexpr int kHandleMargin = 3;
+// Rows painted at a time (see PaintGrooveAndHandle).
+constexpr int kPaintBandRows = 64;
 // The longest a move waits for the tick it waits for: a tick and a little.
 constexpr int kMoveWaitLimitMs = 60;
 
@@ -155,9 +157,27 @@ void ForceSlider::PaintMove() {
     update(QRect(0, span.top() - kHandleMargin, width(), span.height() + 2 * kHandleMargin));
 }
 
+void ForceSlider::PaintGrooveAndHandle(const QRegion& region) {
+    // As QSlider paints itself (no tick marks), but a band of rows at a
+    // time: Qt hands the groove's image over its thread pool from about 96
+    // rows on, and for a jump of the handle, waking the threads costs more
+    // than it saves.
+    QPainter painter(this);
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    const QRect bounds = region.boundingRect();
+    for (int top = bounds.top(); top <= bounds.bottom(); top += kPaintBandRows) {
+        if (bounds.height() > kPaintBandRows) {
+            painter.setClipRect(QRect(0, top, width(), std::min(kPaintBandRows, bounds.bottom() + 1 - top)));
+        }
+        style()->drawComplexControl(QStyle::CC_Slider, &opt, &painter, this);
+    }
+}
+
 void ForceSlider::paintEvent(QPaintEvent* event) {
     handlePainted_ = HandleRect();
-    QSlider::paintEvent(event);
+    PaintGrooveAndHandle(event->region());
     // A moving handle repaints a few rows, seldom those of a mark.
     const QRect painted = event->rect();
     const Span span = GrooveSpan();

@@ -58,6 +58,7 @@ private:
     Span GrooveSpan() const;
     QRect HandleRect() const;
     void PaintMove();
+    void PaintGrooveAndHandle(const QRegion& region);
 
     std::vector<ForceMark> marks_;
     QRect handlePainted_;  // where the last paint drew the handle

@@ -360,5 +360,23 @@ TEST(ForceSliderTest, AMovedHandleRepaintsOnlyTheRowsItCrossed) {
     }
 }
 
+// Painted a band of rows at a time, the slider looks as Qt's own does.
+TEST(ForceSliderTest, PaintsAsAPlainQSlider) {
+    gzhost::ForceSlider slider;
+    QSlider plain(Qt::Vertical);
+    for (QSlider* s : {static_cast<QSlider*>(&slider), &plain}) {
+        s->setRange(platform::kSliderMin, platform::kSliderMax);
+        s->resize(40, 600);
+    }
+    for (const int value : {-13500, -200, 0, 7000, 13500}) {
+        SCOPED_TRACE(value);
+        slider.setValue(value);
+        plain.setValue(value);
+        const QImage ours = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage qts = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(ours == qts);
+    }
+}
+
 }  // namespace
 }  // namespace gztest

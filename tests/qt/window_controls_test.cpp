@@ -287,12 +287,7 @@ TEST_F(WindowTest, RepaintsOfChangedAreasMatchAWholePaintWhenScaled) {
     ASSERT_NE(window->View()->Scale(), 1.0);
     gzhost::FaceView* view = window->View();
     const auto compare = [&] {
-        QApplication::processEvents();
-        const QPoint at = view->mapTo(window.get(), QPoint(0, 0));
-        const QImage shown = window->screen()
-                                 ->grabWindow(window->winId(), at.x(), at.y(), view->width(), view->height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage shown = OnScreen(view);
         const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), whole.size());
         // Qt's smooth scaling rounds a pixel by one level differently

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdlib>
@@ -63,6 +65,15 @@ uint8_t WindowTest::PortNow() {
 uint8_t WindowTest::EventNow() {
     while (host->Input().Pending() > 0) host->BeginTick();
     return ReadKeyEvent();
+}
+
+QImage WindowTest::OnScreen(const QWidget* part) const {
+    QApplication::processEvents();
+    const QPoint at = part->mapTo(window.get(), QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), part->width(), part->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 std::string WindowTest::ReadFile(const std::string& path) const {

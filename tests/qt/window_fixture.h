@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,8 @@ protected:
     void PressAt(platform::ClientPoint p);
     void ReleaseAt(platform::ClientPoint p);
     std::string ReadFile(const std::string& path) const;
+    // What the screen shows of a part of the window (after pending paints).
+    QImage OnScreen(const QWidget* part) const;
     // The key port and key event as the firmware reads them once every
     // input made so far has reached it (one tick each, without running the
     // firmware's tick).

@@ -295,12 +295,7 @@ TEST_F(GatheringWindowTest, AForceMovedBetweenTicksIsShownWithTheTickAfterIt) {
     gzhost::ForceSlider* slider = window->Force()->Slider();
     const gzhost::TickingText* newtons = window->Force()->NewtonsLabel();
     const auto onScreenAsPainted = [&] {
-        QApplication::processEvents();
-        const QPoint at = slider->mapTo(window.get(), QPoint(0, 0));
-        const QImage shown = window->screen()
-                                 ->grabWindow(window->winId(), at.x(), at.y(), slider->width(), slider->height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage shown = OnScreen(slider);  // first: it lets pending events run
         return shown == slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     ASSERT_TRUE(onScreenAsPainted());

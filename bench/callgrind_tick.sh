@@ -25,12 +25,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/callgrind_tick.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # Power-on with its 3 s splash, then two ticks on the main screen.
-printf 'slider 2000\nwait 3200\n' >"$work/poweron.gz"
-cp "$work/poweron.gz" "$work/moving.gz"
+printf 'slider 2000\nwait 3200\n' >"$work/poweron.gzs"
+cp "$work/poweron.gzs" "$work/moving.gzs"
 # Positions spread over the whole slider, so every tick shows a new force.
 awk -v n="$ticks" 'BEGIN {
     for (i = 1; i <= n; i++) printf "slider %d\nwait 50\n", (i * 7919) % 27001 - 13500
-}' >>"$work/moving.gz"
+}' >>"$work/moving.gzs"
 
 # Total instructions of gzsim running one scenario.
 instructions() {
@@ -42,7 +42,7 @@ instructions() {
 }
 
 for gzsim in "$@"; do
-    base=$(instructions "$gzsim" "$work/poweron.gz")
-    moving=$(instructions "$gzsim" "$work/moving.gz")
+    base=$(instructions "$gzsim" "$work/poweron.gzs")
+    moving=$(instructions "$gzsim" "$work/moving.gzs")
     echo "$gzsim: $(( (moving - base) / ticks )) instructions a tick ($ticks ticks; power-on alone $base)"
 done

@@ -98,13 +98,13 @@ run() {
 $wall && echo "screen  force   ticks  wall s  cpu s  x real time (wall)  x real time (cpu)" ||
     echo "screen  force   instructions a tick ($ticks ticks)"
 for screen in main average menu memory test; do
-    prefix_of "$screen" >"$work/base.gz"
-    base=$(run "$screen" "$work/base.gz")
+    prefix_of "$screen" >"$work/base.gzs"
+    base=$(run "$screen" "$work/base.gzs")
     for force in steady moving; do
         moving=0
         [ "$force" = moving ] && moving=1
-        { prefix_of "$screen"; ticks_of "$screen" "$moving"; } >"$work/ticks.gz"
-        full=$(run "$screen" "$work/ticks.gz")
+        { prefix_of "$screen"; ticks_of "$screen" "$moving"; } >"$work/ticks.gzs"
+        full=$(run "$screen" "$work/ticks.gzs")
         if $wall; then
             echo "$base $full" | awk -v s="$screen" -v f="$force" -v n="$ticks" '{
                 w = $3 - $1; c = $4 - $2; sim = n * 0.05

@@ -116,8 +116,8 @@ stop
 awk -v n=$((seconds * 20 + 100)) 'BEGIN {
     printf "wait 3200\n"
     for (i = 1; i <= n; i++) printf "slider %d\nwait 50\n", (i * 7919) % 27001 - 13500
-}' >"$work/moving.gz"
-launch --script "$work/moving.gz"
+}' >"$work/moving.gzs"
+launch --script "$work/moving.gzs"
 wait_log "$(now_ms)" "firstLight 5" >/dev/null
 moving=$(cost_of "moving force")
 stop
@@ -133,8 +133,8 @@ awk -v n=$((seconds * 20 + 100)) 'BEGIN {
         if (p > 13500 || p < -13500) { d = -d; p += 2 * d }
         printf "slider %d\nwait 50\n", p
     }
-}' >"$work/dragged.gz"
-launch --script "$work/dragged.gz"
+}' >"$work/dragged.gzs"
+launch --script "$work/dragged.gzs"
 wait_log "$(now_ms)" "firstLight 5" >/dev/null
 dragged=$(cost_of "dragged force")
 stop

@@ -51,9 +51,9 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gzfuzz::InstallNullHost();
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    const gzhost::ParseResult parsed = gzhost::ParseScenario(in, "fuzz.gz");
+    const gzhost::ParseResult parsed = gzhost::ParseScenario(in, "fuzz.gzs");
     if (!parsed.error.empty()) {
-        Check(parsed.error.rfind("fuzz.gz:", 0) == 0);
+        Check(parsed.error.rfind("fuzz.gzs:", 0) == 0);
         return 0;
     }
     std::vector<gzhost::ScenarioCommand> commands;
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetFirmware();
     NullTarget target;
     std::ostringstream out;
-    const gzhost::RunResult run = gzhost::RunScenario(commands, "fuzz.gz", target, out);
+    const gzhost::RunResult run = gzhost::RunScenario(commands, "fuzz.gzs", target, out);
     Check(run.status == 0 || run.status == 1);
     return 0;
 }

@@ -178,7 +178,7 @@ void GaugeWindow::ToggleRecording(bool on) {
 
 void GaugeWindow::OpenScenario() {
     const QString path = QFileDialog::getOpenFileName(this, tr("Run scenario"), QString(),
-                                                      tr("Scenarios (*.gz *.txt);;All files (*)"));
+                                                      tr("Scenarios (*.gzs *.txt);;All files (*)"));
     if (!path.isEmpty()) RunScenarioFile(path);
 }
 

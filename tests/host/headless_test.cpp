@@ -61,7 +61,7 @@ std::string RunGzsim(const std::string& dir, const std::string& args, int& statu
 class GzsimTest : public FirmwareTest {
 protected:
     std::string Script(const std::string& text) {
-        const std::string path = dataDir + "/s.gz";
+        const std::string path = dataDir + "/s.gzs";
         std::ofstream(path) << text;
         return path;
     }
@@ -130,7 +130,7 @@ TEST_F(GzsimTest, CommandLineErrorsAndHelp) {
         {"--headless --script", 2, "--script needs a value"},
         {"--headless --data-dir /nonexistent/dir", 2, "data directory '/nonexistent/dir' does not exist"},
         {"--realtime", 2, "--realtime goes with --headless"},
-        {"--headless --script /nonexistent.gz", 2, "cannot open scenario /nonexistent.gz"},
+        {"--headless --script /nonexistent.gzs", 2, "cannot open scenario /nonexistent.gzs"},
     };
     for (const UsageCase& c : cases) {
         int status = -1;

@@ -12,7 +12,7 @@ namespace {
 
 gzhost::ParseResult Parse(const std::string& text) {
     std::istringstream in(text);
-    return gzhost::ParseScenario(in, "demo.gz");
+    return gzhost::ParseScenario(in, "demo.gzs");
 }
 
 TEST(ScenarioParse, CommentsAndBlankLinesAreSkipped) {
@@ -37,30 +37,30 @@ struct BadLine {
 
 TEST(ScenarioParse, BadLinesNameTheFileAndLine) {
     const BadLine cases[] = {
-        {"dance\n", "demo.gz:1: unknown command 'dance'"},
-        {"wait\n", "demo.gz:1: wrong number of arguments for 'wait'"},
-        {"wait 1 2\n", "demo.gz:1: wrong number of arguments for 'wait'"},
-        {"# ok\nwait soon\n", "demo.gz:2: bad time 'soon'"},
-        {"wait -5\n", "demo.gz:1: bad time '-5'"},
-        {"press top\n", "demo.gz:1: unknown key 'top' (left, middle, right, bottom)"},
-        {"slider 13501\n", "demo.gz:1: slider position must be -13500..13500"},
-        {"cell 8\n", "demo.gz:1: capacity row must be 0..7"},
-        {"model GZC\n", "demo.gz:1: model must be GZA or GZB"},
-        {"mouse 1 2 sideways\n", "demo.gz:1: expected 'down' or 'up'"},
-        {"force lots\n", "demo.gz:1: bad force 'lots'"},
-        {"wait-line \"open 100\n", "demo.gz:1: unterminated quotation mark"},
-        {"stream 1 2 0xB00\n", "demo.gz:1: wrong number of arguments for 'stream'"},
-        {"stream 1e39 2 0 0\n", "demo.gz:1: stream: bad force or travel '1e39'"},
-        {"stream 1 x 0 0\n", "demo.gz:1: stream: bad force or travel 'x'"},
-        {"stream 1 2 0x100000000 0\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
-        {"stream 1 2 0xB00 -1\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
-        {"stream 1 2 0x 0\n", "demo.gz:1: stream: status and limit must be 32-bit words"},
+        {"dance\n", "demo.gzs:1: unknown command 'dance'"},
+        {"wait\n", "demo.gzs:1: wrong number of arguments for 'wait'"},
+        {"wait 1 2\n", "demo.gzs:1: wrong number of arguments for 'wait'"},
+        {"# ok\nwait soon\n", "demo.gzs:2: bad time 'soon'"},
+        {"wait -5\n", "demo.gzs:1: bad time '-5'"},
+        {"press top\n", "demo.gzs:1: unknown key 'top' (left, middle, right, bottom)"},
+        {"slider 13501\n", "demo.gzs:1: slider position must be -13500..13500"},
+        {"cell 8\n", "demo.gzs:1: capacity row must be 0..7"},
+        {"model GZC\n", "demo.gzs:1: model must be GZA or GZB"},
+        {"mouse 1 2 sideways\n", "demo.gzs:1: expected 'down' or 'up'"},
+        {"force lots\n", "demo.gzs:1: bad force 'lots'"},
+        {"wait-line \"open 100\n", "demo.gzs:1: unterminated quotation mark"},
+        {"stream 1 2 0xB00\n", "demo.gzs:1: wrong number of arguments for 'stream'"},
+        {"stream 1e39 2 0 0\n", "demo.gzs:1: stream: bad force or travel '1e39'"},
+        {"stream 1 x 0 0\n", "demo.gzs:1: stream: bad force or travel 'x'"},
+        {"stream 1 2 0x100000000 0\n", "demo.gzs:1: stream: status and limit must be 32-bit words"},
+        {"stream 1 2 0xB00 -1\n", "demo.gzs:1: stream: status and limit must be 32-bit words"},
+        {"stream 1 2 0x 0\n", "demo.gzs:1: stream: status and limit must be 32-bit words"},
         // A NUL byte inside a word ends the C conversion early; the word is
         // still not a number.
-        {std::string("wait \0\0" "0\n", 8), "demo.gz:1: bad time '" + std::string("\0\0" "0", 3) + "'"},
-        {std::string("wait 5\0" "9\n", 9), "demo.gz:1: bad time '" + std::string("5\0" "9", 3) + "'"},
-        {std::string("stream 1 2 0xB00 1\0\n", 21), "demo.gz:1: stream: status and limit must be 32-bit words"},
-        {std::string("force 1\0\n", 9), "demo.gz:1: bad force '" + std::string("1\0", 2) + "'"},
+        {std::string("wait \0\0" "0\n", 8), "demo.gzs:1: bad time '" + std::string("\0\0" "0", 3) + "'"},
+        {std::string("wait 5\0" "9\n", 9), "demo.gzs:1: bad time '" + std::string("5\0" "9", 3) + "'"},
+        {std::string("stream 1 2 0xB00 1\0\n", 21), "demo.gzs:1: stream: status and limit must be 32-bit words"},
+        {std::string("force 1\0\n", 9), "demo.gzs:1: bad force '" + std::string("1\0", 2) + "'"},
     };
     for (const BadLine& c : cases) {
         const auto r = Parse(c.text);
@@ -95,7 +95,7 @@ TEST(ScenarioRun, ClickAndHoldExpandToPressWaitReleaseWait) {
     const auto r = Parse("click left\nhold bottom 700\n");
     RecordingTarget target;
     std::ostringstream out;
-    const auto result = gzhost::RunScenario(r.commands, "demo.gz", target, out);
+    const auto result = gzhost::RunScenario(r.commands, "demo.gzs", target, out);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(target.log,
               "at 446,628\ndown\nwait 100\nup\nwait 50\n"
@@ -108,7 +108,7 @@ TEST(ScenarioRun, AStreamValueBelowTheNormalFloatsRunsAsTheNearestFloat) {
     ResetFirmware();
     RecordingTarget target;
     std::ostringstream out;
-    const auto result = gzhost::RunScenario(r.commands, "demo.gz", target, out);
+    const auto result = gzhost::RunScenario(r.commands, "demo.gzs", target, out);
     EXPECT_EQ(result.status, 0) << result.message;
     ResetFirmware();
 }
@@ -117,7 +117,7 @@ TEST(ScenarioRun, CloseEndsTheScenario) {
     const auto r = Parse("close\nwait 100\n");
     RecordingTarget target;
     std::ostringstream out;
-    const auto result = gzhost::RunScenario(r.commands, "demo.gz", target, out);
+    const auto result = gzhost::RunScenario(r.commands, "demo.gzs", target, out);
     EXPECT_TRUE(result.closed);
     EXPECT_EQ(target.log, "close\n");
 }
@@ -125,11 +125,11 @@ TEST(ScenarioRun, CloseEndsTheScenario) {
 TEST(ScenarioRun, FailedChecksStopWithStatusOneAndTheLine) {
     RecordingTarget target;
     std::ostringstream out;
-    auto result = gzhost::RunScenario(Parse("wait 10\nwait-line no 100\nwait 5\n").commands, "demo.gz", target, out);
+    auto result = gzhost::RunScenario(Parse("wait 10\nwait-line no 100\nwait 5\n").commands, "demo.gzs", target, out);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.message, "demo.gz:2: wait-line: no transmitted line with 'no' within 100 ms");
+    EXPECT_EQ(result.message, "demo.gzs:2: wait-line: no transmitted line with 'no' within 100 ms");
     EXPECT_EQ(target.log, "wait 10\n");
-    result = gzhost::RunScenario(Parse("wait-line yes 100\n").commands, "demo.gz", target, out);
+    result = gzhost::RunScenario(Parse("wait-line yes 100\n").commands, "demo.gzs", target, out);
     EXPECT_EQ(result.status, 0);
 }
 
@@ -150,7 +150,7 @@ protected:
     gzhost::RunResult Compare() {
         RecordingTarget target;
         std::ostringstream out;
-        return gzhost::RunScenario(Parse("compare " + dir + "/ref.png\n").commands, "demo.gz", target, out);
+        return gzhost::RunScenario(Parse("compare " + dir + "/ref.png\n").commands, "demo.gzs", target, out);
     }
     std::string dir;
 };
@@ -189,7 +189,7 @@ TEST_F(ScenarioStateTest, ExpectComparesStateFieldsWithTolerance) {
     target.now = 1234;
     std::ostringstream out;
     const auto run = [&](const std::string& text) {
-        return gzhost::RunScenario(Parse(text).commands, "demo.gz", target, out).status;
+        return gzhost::RunScenario(Parse(text).commands, "demo.gzs", target, out).status;
     };
     EXPECT_EQ(run("expect time_ms 1234\n"), 0);
     EXPECT_EQ(run("expect time_ms 1234.1\n"), 0);  // within 1e-4 relative

@@ -93,7 +93,7 @@ TEST(SerialPortProgram, GzsimSendsTheDataLineToThePseudoTerminal) {
                              "/tests/scenarios/data_line.settings " + settings;
     ASSERT_EQ(std::system(make.c_str()), 0);
     // Real time, so there is time to open the port before the key.
-    std::ofstream(dir / "serial.gz") << "wait 3600\nforce 12.5\nwait 100\nclick left\nwait-line N 500\n";
+    std::ofstream(dir / "serial.gzs") << "wait 3600\nforce 12.5\nwait 100\nclick left\nwait-line N 500\n";
     int errPipe[2];
     ASSERT_EQ(::pipe(errPipe), 0);
     const pid_t pid = ::fork();
@@ -103,7 +103,7 @@ TEST(SerialPortProgram, GzsimSendsTheDataLineToThePseudoTerminal) {
         ::close(errPipe[0]);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         const std::string gzsim = std::string(GZ_BINARY_DIR) + "/gzsim";
-        const std::string script = (dir / "serial.gz").string();
+        const std::string script = (dir / "serial.gzs").string();
         ::execl(gzsim.c_str(), "gzsim", "--headless", "--realtime", "--serial", "--script", script.c_str(),
                 "--data-dir", dir.c_str(), "--runtime-dir", dir.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);

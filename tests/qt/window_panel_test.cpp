@@ -146,7 +146,7 @@ TEST_F(WindowTest, SettingsAreRememberedForTheNextWindow) {
 
 TEST_F(WindowTest, AScenarioFileRunsInTheWindow) {
     ShowUnscaled();
-    const std::string path = dir + "/run.gz";
+    const std::string path = dir + "/run.gzs";
     std::ofstream(path) << "model GZB\ncell 4\nexpect g_cell_id 4\n";
     int status = -1;
     QObject::connect(window.get(), &gzhost::GaugeWindow::ScenarioFinished, [&](int s, const QString&) { status = s; });

@@ -20,7 +20,7 @@ namespace {
 
 std::vector<gzhost::ScenarioCommand> Parse(const std::string& text) {
     std::istringstream in(text);
-    gzhost::ParseResult parsed = gzhost::ParseScenario(in, "test.gz");
+    gzhost::ParseResult parsed = gzhost::ParseScenario(in, "test.gzs");
     EXPECT_EQ(parsed.error, "");
     return parsed.commands;
 }
@@ -31,7 +31,7 @@ TEST_F(WindowTest, ScenarioDrivesTheControlsAndCloseClosesTheWindow) {
                                                   Parse("slider 2000\ncell 3\nmodel GZB\n"
                                                         "expect model 1\nexpect g_cell_id 3\n"
                                                         "mouse 450 630 down\nclose\n"),
-                                                  "test.gz");
+                                                  "test.gzs");
     EXPECT_EQ(result.status, 0) << result.message;
     EXPECT_TRUE(result.closed);
     EXPECT_EQ(window->Slider()->value(), 2000);
@@ -44,7 +44,7 @@ TEST_F(WindowTest, ScenarioDrivesTheControlsAndCloseClosesTheWindow) {
 
 TEST_F(WindowTest, ScenarioWithoutCloseLeavesTheWindowOpen) {
     ShowUnscaled();
-    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("model GZB\n"), "test.gz");
+    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("model GZB\n"), "test.gzs");
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.closed);
     EXPECT_TRUE(window->isVisible());
@@ -52,9 +52,9 @@ TEST_F(WindowTest, ScenarioWithoutCloseLeavesTheWindowOpen) {
 
 TEST_F(WindowTest, FailedCheckEndsTheScenarioAndClosesTheWindow) {
     ShowUnscaled();
-    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("expect g_cell_id 2\ncell 2\n"), "test.gz");
+    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("expect g_cell_id 2\ncell 2\n"), "test.gzs");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.message.rfind("test.gz:1: expect g_cell_id", 0), 0u) << result.message;
+    EXPECT_EQ(result.message.rfind("test.gzs:1: expect g_cell_id", 0), 0u) << result.message;
     EXPECT_EQ(g_measure.g_cell_id, 5);  // nothing after the failed line ran
     EXPECT_TRUE(window->IsClosed());
 }
@@ -63,7 +63,7 @@ TEST_F(WindowTest, WaitsLetTheTimerRunTheFirmware) {
     ShowUnscaled();
     window->SetTicking(true);
     const uint32_t own = host->PictureOwnPixel(platform::kDisplayLeft + 5, platform::kDisplayTop + 5);
-    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("wait 300\n"), "test.gz");
+    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("wait 300\n"), "test.gzs");
     EXPECT_EQ(result.status, 0);
     // The first tick found the bare picture and powered the gauge on.
     EXPECT_NE(host->GetFacePixel(platform::kDisplayLeft + 5, platform::kDisplayTop + 5), own);
@@ -71,17 +71,17 @@ TEST_F(WindowTest, WaitsLetTheTimerRunTheFirmware) {
 
 TEST_F(WindowTest, WaitLineGivesUpAfterItsTime) {
     ShowUnscaled();
-    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("wait-line NEVER 60\n"), "test.gz");
+    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("wait-line NEVER 60\n"), "test.gzs");
     EXPECT_EQ(result.status, 1);
     host->DataOutput("  12.34 N\r\n");
-    const auto found = gzhost::RunWindowScenario(*window, *host, Parse("wait-line 12.34 60\n"), "test.gz");
+    const auto found = gzhost::RunWindowScenario(*window, *host, Parse("wait-line 12.34 60\n"), "test.gzs");
     EXPECT_EQ(found.status, 0) << found.message;
 }
 
 TEST_F(WindowTest, ClosingTheWindowDuringAWaitEndsTheScenarioQuietly) {
     ShowUnscaled();
     QTimer::singleShot(30, window.get(), [this] { window->close(); });
-    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("wait 60000\nexpect model 1\n"), "test.gz");
+    const auto result = gzhost::RunWindowScenario(*window, *host, Parse("wait 60000\nexpect model 1\n"), "test.gzs");
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.closed);
     EXPECT_TRUE(window->IsClosed());

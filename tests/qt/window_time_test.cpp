@@ -121,8 +121,8 @@ TEST_F(RealClockWindowTest, ScenarioWaitsPassOnTheWindowsClock) {
     wall.start();
     const uint32_t before = ownHost->TickCountMs();
     std::istringstream in("wait 2000\n");
-    const auto parsed = gzhost::ParseScenario(in, "t.gz");
-    const auto result = gzhost::RunWindowScenario(*window, *ownHost, parsed.commands, "t.gz");
+    const auto parsed = gzhost::ParseScenario(in, "t.gzs");
+    const auto result = gzhost::RunWindowScenario(*window, *ownHost, parsed.commands, "t.gzs");
     EXPECT_EQ(result.status, 0);
     EXPECT_GE(ownHost->TickCountMs() - before, 2000u);
     EXPECT_LT(wall.elapsed(), 1500);  // 2 s at ten times the speed
@@ -276,10 +276,10 @@ TEST_F(GatheringWindowTest, PausedOrRunningAScriptEveryTickHasItsWake) {
     window->SetScenarioRunning(false);
     // A scenario run says so for its length, and no longer.
     std::istringstream in("wait 50\n");
-    const auto parsed = gzhost::ParseScenario(in, "t.gz");
+    const auto parsed = gzhost::ParseScenario(in, "t.gzs");
     bool runningInside = false;
     QTimer::singleShot(0, window.get(), [&] { runningInside = window->ScenarioRunning(); });
-    EXPECT_EQ(gzhost::RunWindowScenario(*window, *ownHost, parsed.commands, "t.gz").status, 0);
+    EXPECT_EQ(gzhost::RunWindowScenario(*window, *ownHost, parsed.commands, "t.gzs").status, 0);
     EXPECT_TRUE(runningInside);
     EXPECT_FALSE(window->ScenarioRunning());
 }

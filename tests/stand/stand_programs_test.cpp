@@ -143,7 +143,7 @@ protected:
     }
     bool StartGauge(Process& gauge, const std::string& script) {
         return gauge.Start({GZSIM_PATH, "--headless", "--realtime", "--data-dir", dir, "--runtime-dir", dir,
-                            "--script", File("test.gz", script)});
+                            "--script", File("test.txt", script)});
     }
 
     std::string dir;

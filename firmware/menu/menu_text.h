@@ -20,11 +20,12 @@
 #include <cstdint>
 
 #include "firmware/menu/menu_ids.h"
+#include "firmware/menu/menu_text_format.h"
 
 inline constexpr const char* kMenuTextFileName = "vngzmv1.bin";
 
 // Longest text GetText hands out; longer strings are cut to this.
-inline constexpr int kMaxTextChars = 45;
+inline constexpr int kMaxTextChars = static_cast<int>(menufile::kMaxTextLength);
 
 // One entry of the file's language table.
 struct LanguageEntry {

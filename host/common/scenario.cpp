@@ -12,6 +12,7 @@
 
 #include "firmware/firmware.h"
 #include "host/common/png_io.h"
+#include "host/common/reference_picture.h"
 #include "host/common/state_json.h"
 #include "platform/platform.h"
 
@@ -282,32 +283,25 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
             }
         } else if (c.verb == "compare") {
             const std::string path = Resolve(baseDir, a[0]);
-            if (const char* update = std::getenv("GZ_UPDATE_REFS"); update != nullptr && std::string(update) == "1") {
-                // Regenerating the reference images: write what is shown.
-                if (!WritePng(path, target.Display(), platform::kDisplayWidth, platform::kDisplayHeight)) {
-                    fail(c, "cannot write " + path);
-                    return result;
-                }
-                continue;
+            const std::vector<uint32_t> shown = target.Display();
+            const ReferenceCheck check = CheckReference(path, shown, platform::kDisplayWidth, platform::kDisplayHeight);
+            if (check.outcome == ReferenceCheck::Outcome::kWritten) continue;  // regenerating the references
+            if (check.outcome == ReferenceCheck::Outcome::kUnwritable) {
+                fail(c, "cannot write " + path);
+                return result;
             }
-            const long allowed = a.size() == 2 ? std::stol(a[1]) : 0;
-            std::vector<uint32_t> reference;
-            int w = 0;
-            int h = 0;
-            if (!ReadPng(path, reference, w, h) || w != platform::kDisplayWidth || h != platform::kDisplayHeight) {
+            if (check.outcome != ReferenceCheck::Outcome::kCompared) {
                 fail(c, "compare: cannot read a 320 x 240 reference " + path);
                 return result;
             }
-            const std::vector<uint32_t> shown = target.Display();
-            std::vector<uint32_t> diff(shown.size());
-            long differing = 0;
-            for (size_t i = 0; i < shown.size(); ++i) {
-                const bool same = shown[i] == reference[i];
-                differing += same ? 0 : 1;
-                // Differences in red over a faded copy of the display.
-                diff[i] = same ? ((shown[i] >> 2) & 0x3F3F3F) + 0xA0A0A0 : 0xFF0000;
-            }
+            const long allowed = a.size() == 2 ? std::stol(a[1]) : 0;
+            const long differing = static_cast<long>(check.differing);
             if (differing > allowed) {
+                // Differences in red over a faded copy of the display.
+                std::vector<uint32_t> diff(shown.size());
+                for (size_t i = 0; i < shown.size(); ++i) {
+                    diff[i] = shown[i] == check.reference[i] ? ((shown[i] >> 2) & 0x3F3F3F) + 0xA0A0A0 : 0xFF0000;
+                }
                 const std::string diffPath = DiffPathFor(path);
                 const bool written = WritePng(diffPath, diff, platform::kDisplayWidth, platform::kDisplayHeight);
                 fail(c, "compare " + a[0] + ": " + std::to_string(differing) + " pixels differ (allowed " +

@@ -6,8 +6,10 @@ namespace assetgen {
 
 namespace {
 
-constexpr size_t kHeaderSize = 46;
-constexpr size_t kStringSectionStart = 48;
+using namespace menufile;
+
+// The string section starts on the first 4-byte boundary after the header.
+constexpr size_t kStringSectionStart = (kHeaderSize + 3) / 4 * 4;
 constexpr char kFileName[] = "Gzm menu texts and fonts v1";
 
 class Writer {
@@ -44,16 +46,16 @@ private:
 
 void WriteStringSection(Writer& w, const std::vector<LanguageTexts>& languages) {
     const size_t section = w.size();
-    const size_t entries = languages.size() < kMaxTableEntries ? languages.size() + 1 : languages.size();
-    if (languages.size() > kMaxTableEntries) throw std::runtime_error("more than 20 languages");
+    constexpr size_t kMax = kMaxLanguages;
+    if (languages.size() > kMax) throw std::runtime_error("more than 20 languages");
+    // An all-zero entry ends a table that is not full.
+    const size_t entries = languages.size() < kMax ? languages.size() + 1 : languages.size();
     const size_t table = w.size();
-    for (size_t i = 0; i < entries; ++i) {
-        for (int b = 0; b < 8; ++b) w.U8(0);
-    }
+    for (size_t i = 0; i < entries * kLanguageEntrySize; ++i) w.U8(0);
     for (size_t li = 0; li < languages.size(); ++li) {
         const LanguageTexts& lang = languages[li];
         const size_t index = w.size();
-        const size_t entry = table + li * 8;
+        const size_t entry = table + li * kLanguageEntrySize;
         w.PatchU16(entry, lang.id);
         w.PatchU16(entry + 2, lang.texts.size());
         w.PatchU32(entry + 4, index - section);
@@ -64,7 +66,7 @@ void WriteStringSection(Writer& w, const std::vector<LanguageTexts>& languages) 
         for (size_t i = 0; i < lang.texts.size(); ++i) {
             const std::u16string& text = lang.texts[i].second;
             if (text.size() > kMaxTextLength) throw std::runtime_error("text longer than 45 characters");
-            w.PatchU32(index + i * 6 + 2, w.size() - index);
+            w.PatchU32(index + i * kStringIndexEntrySize + 2, w.size() - index);
             w.U16(0);
             w.U16(text.size());
             for (char16_t c : text) w.U16(c);
@@ -74,7 +76,7 @@ void WriteStringSection(Writer& w, const std::vector<LanguageTexts>& languages) 
 }
 
 void PutPixels(Writer& w, const Glyph& g, int height) {
-    const size_t stride = (static_cast<size_t>(g.width) * 4 + 7) / 8;
+    const size_t stride = GlyphStride(static_cast<uint32_t>(g.width));
     for (int y = 0; y < height; ++y) {
         std::vector<uint8_t> row(stride, 0);
         for (int x = 0; x < g.width; ++x) {
@@ -87,15 +89,16 @@ void PutPixels(Writer& w, const Glyph& g, int height) {
 
 void WriteFontSection(Writer& w, const std::vector<Font>& fonts) {
     const size_t section = w.size();
-    if (fonts.size() > kMaxTableEntries) throw std::runtime_error("more than 20 fonts");
-    const size_t entries = fonts.size() < kMaxTableEntries ? fonts.size() + 1 : fonts.size();
+    constexpr size_t kMax = kMaxFonts;
+    if (fonts.size() > kMax) throw std::runtime_error("more than 20 fonts");
+    const size_t entries = fonts.size() < kMax ? fonts.size() + 1 : fonts.size();
     const size_t table = w.size();
-    for (size_t i = 0; i < entries * 10; ++i) w.U8(0);
+    for (size_t i = 0; i < entries * kFontEntrySize; ++i) w.U8(0);
     for (size_t fi = 0; fi < fonts.size(); ++fi) {
         const Font& font = fonts[fi];
         if (font.height <= 0) throw std::runtime_error("a font without height would end the font table");
         const size_t index = w.size();
-        const size_t entry = table + fi * 10;
+        const size_t entry = table + fi * kFontEntrySize;
         w.PatchU16(entry, font.id);
         w.PatchU16(entry + 2, static_cast<uint32_t>(font.height));
         w.PatchU16(entry + 4, font.glyphs.size());
@@ -106,7 +109,7 @@ void WriteFontSection(Writer& w, const std::vector<Font>& fonts) {
         }
         for (size_t i = 0; i < font.glyphs.size(); ++i) {
             const Glyph& g = font.glyphs[i];
-            w.PatchU32(index + i * 6 + 2, w.size() - index);
+            w.PatchU32(index + i * kGlyphIndexEntrySize + 2, w.size() - index);
             w.U16(g.code);
             w.U16(static_cast<uint32_t>(g.width));
             w.U16(static_cast<uint32_t>(font.height));
@@ -115,16 +118,16 @@ void WriteFontSection(Writer& w, const std::vector<Font>& fonts) {
     }
 }
 
-uint32_t ReadU16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
+// The callers have checked that the bytes are there.
+uint32_t ReadU16(const std::vector<uint8_t>& b, size_t at) { return menufile::ReadU16(b.data() + at); }
+uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) { return menufile::ReadU32(b.data() + at); }
 
 }  // namespace
 
 std::vector<uint8_t> BuildMenuTextFile(const std::vector<LanguageTexts>& languages, const std::vector<Font>& fonts) {
     Writer w;
-    for (size_t i = 0; i < 30; ++i) w.U8(i < sizeof kFileName - 1 ? static_cast<uint8_t>(kFileName[i]) : 0);
+    static_assert(sizeof kFileName - 1 <= kNameSize);
+    for (size_t i = 0; i < kNameSize; ++i) w.U8(i < sizeof kFileName - 1 ? static_cast<uint8_t>(kFileName[i]) : 0);
     w.U32(0);  // string section, patched below
     w.U32(0);  // string section size
     w.U32(0);  // font section size
@@ -138,10 +141,10 @@ std::vector<uint8_t> BuildMenuTextFile(const std::vector<LanguageTexts>& languag
     const size_t fontStart = w.size();
     WriteFontSection(w, fonts);
 
-    w.PatchU32(30, static_cast<uint32_t>(kStringSectionStart));
-    w.PatchU32(34, static_cast<uint32_t>(stringEnd - kStringSectionStart));
-    w.PatchU32(38, static_cast<uint32_t>(w.size() - fontStart));
-    w.PatchU32(42, static_cast<uint32_t>(fontStart));
+    w.PatchU32(kStringSectionField, static_cast<uint32_t>(kStringSectionStart));
+    w.PatchU32(kStringSectionSizeField, static_cast<uint32_t>(stringEnd - kStringSectionStart));
+    w.PatchU32(kFontSectionSizeField, static_cast<uint32_t>(w.size() - fontStart));
+    w.PatchU32(kFontSectionField, static_cast<uint32_t>(fontStart));
     return w.Take();
 }
 
@@ -151,52 +154,54 @@ bool ReadMenuTextFile(const std::vector<uint8_t>& b, std::vector<LanguageTexts>&
     fonts.clear();
     auto fits = [&](size_t at, size_t n) { return at <= b.size() && n <= b.size() - at; };
     if (!fits(0, kHeaderSize)) return error = "shorter than the header", false;
-    const size_t strings = ReadU32(b, 30);
-    const size_t fontSection = ReadU32(b, 42);
-    for (size_t i = 0; i < kMaxTableEntries; ++i) {
-        const size_t e = strings + i * 8;
-        if (!fits(e, 8)) return error = "language table runs past the end", false;
+    const size_t strings = ReadU32(b, kStringSectionField);
+    const size_t fontSection = ReadU32(b, kFontSectionField);
+    for (size_t i = 0; i < static_cast<size_t>(kMaxLanguages); ++i) {
+        const size_t e = strings + i * kLanguageEntrySize;
+        if (!fits(e, kLanguageEntrySize)) return error = "language table runs past the end", false;
         LanguageTexts lang;
         lang.id = static_cast<uint16_t>(ReadU16(b, e));
         if (lang.id == 0) break;
         const size_t count = ReadU16(b, e + 2);
         const size_t index = strings + ReadU32(b, e + 4);
-        if (!fits(index, count * 6)) return error = "string index runs past the end", false;
+        if (!fits(index, count * kStringIndexEntrySize)) return error = "string index runs past the end", false;
         for (size_t k = 0; k < count; ++k) {
-            const uint16_t tag = static_cast<uint16_t>(ReadU16(b, index + k * 6));
-            const size_t rec = index + ReadU32(b, index + k * 6 + 2);
-            if (!fits(rec, 4)) return error = "string record runs past the end", false;
+            const uint16_t tag = static_cast<uint16_t>(ReadU16(b, index + k * kStringIndexEntrySize));
+            const size_t rec = index + ReadU32(b, index + k * kStringIndexEntrySize + 2);
+            if (!fits(rec, kStringRecordHead)) return error = "string record runs past the end", false;
             const size_t n = ReadU16(b, rec + 2);
-            if (!fits(rec + 4, n * 2 + 2)) return error = "string text runs past the end", false;
+            const size_t chars = rec + kStringRecordHead;
+            if (!fits(chars, n * 2 + 2)) return error = "string text runs past the end", false;
             std::u16string text;
-            for (size_t c = 0; c < n; ++c) text += static_cast<char16_t>(ReadU16(b, rec + 4 + c * 2));
-            if (ReadU16(b, rec + 4 + n * 2) != 0) return error = "string without its 0 end", false;
+            for (size_t c = 0; c < n; ++c) text += static_cast<char16_t>(ReadU16(b, chars + c * 2));
+            if (ReadU16(b, chars + n * 2) != 0) return error = "string without its 0 end", false;
             lang.texts.emplace_back(tag, text);
         }
         languages.push_back(std::move(lang));
     }
-    for (size_t i = 0; i < kMaxTableEntries; ++i) {
-        const size_t e = fontSection + i * 10;
-        if (!fits(e, 10)) return error = "font table runs past the end", false;
+    for (size_t i = 0; i < static_cast<size_t>(kMaxFonts); ++i) {
+        const size_t e = fontSection + i * kFontEntrySize;
+        if (!fits(e, kFontEntrySize)) return error = "font table runs past the end", false;
         Font font;
         font.id = static_cast<uint16_t>(ReadU16(b, e));
         font.height = static_cast<int>(ReadU16(b, e + 2));
         if (font.height == 0) break;
         const size_t count = ReadU16(b, e + 4);
         const size_t index = fontSection + ReadU32(b, e + 6);
-        if (!fits(index, count * 6)) return error = "glyph index runs past the end", false;
+        if (!fits(index, count * kGlyphIndexEntrySize)) return error = "glyph index runs past the end", false;
         for (size_t k = 0; k < count; ++k) {
             Glyph g;
-            g.code = static_cast<char16_t>(ReadU16(b, index + k * 6));
-            const size_t rec = index + ReadU32(b, index + k * 6 + 2);
-            if (!fits(rec, 6)) return error = "glyph record runs past the end", false;
+            g.code = static_cast<char16_t>(ReadU16(b, index + k * kGlyphIndexEntrySize));
+            const size_t rec = index + ReadU32(b, index + k * kGlyphIndexEntrySize + 2);
+            if (!fits(rec, kGlyphRecordHead)) return error = "glyph record runs past the end", false;
             g.width = static_cast<int>(ReadU16(b, rec + 2));
-            const size_t stride = (static_cast<size_t>(g.width) * 4 + 7) / 8;
-            if (!fits(rec + 6, stride * font.height)) return error = "glyph pixels run past the end", false;
+            const size_t stride = GlyphStride(static_cast<uint32_t>(g.width));
+            const size_t pixels = rec + kGlyphRecordHead;
+            if (!fits(pixels, stride * font.height)) return error = "glyph pixels run past the end", false;
             g.levels.resize(static_cast<size_t>(g.width) * font.height);
             for (int y = 0; y < font.height; ++y) {
                 for (int x = 0; x < g.width; ++x) {
-                    const uint8_t byte = b[rec + 6 + y * stride + x / 2];
+                    const uint8_t byte = b[pixels + y * stride + x / 2];
                     g.levels[static_cast<size_t>(y) * g.width + x] = (x % 2 == 0) ? byte >> 4 : byte & 0x0F;
                 }
             }

@@ -67,7 +67,7 @@ LanguageTexts ReadTextSource(const std::string& path) {
             Fail(path, number, e.what());
         }
         if (text.empty()) Fail(path, number, "empty text");
-        if (text.size() > kMaxTextLength) Fail(path, number, "longer than 45 characters");
+        if (text.size() > menufile::kMaxTextLength) Fail(path, number, "longer than 45 characters");
         for (char16_t c : text) {
             if (c < 0x20 || (c >= 0x7F && c < 0xA0)) Fail(path, number, "control character in the text");
         }

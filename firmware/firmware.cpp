@@ -11,9 +11,11 @@
 #include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/screens/main_screen.h"
 #include "firmware/screens/screens_state.h"
 #include "firmware/stand/stand_link.h"
 #include "firmware/stand/stand_state.h"
+#include "firmware/stand/test_screen.h"
 
 void FirmwareTimerTick() {
     CheckDisplayLost();
@@ -99,5 +101,27 @@ FirmwareSnapshot TakeSnapshot() {
     s.standLinkLost = StandLinkLost();
     s.lastStreamTick = g_stand.lastStreamTick;
     s.recentCommands = RecentStandCommands();
+    return s;
+}
+
+LiveReading TakeLiveReading() {
+    LiveReading s;
+    const RuntimeState& r = g_runtime;
+    const MeasureState& m = g_measure;
+    s.ScreenState = r.ScreenState;
+    s.device_off = r.device_off;
+    s.g_unit = m.g_unit;
+    s.test_mode = r.settings.test_mode;
+    s.force = m.force;
+    s.travel = m.travel;
+    s.testState = g_stand.testState;
+    s.overloadEnter = m.overloadEnter;
+    s.memoryCount = MemoryCountInUse();
+    const int field = r.ScreenState == kScreenMain ? kFieldMain : r.ScreenState == kScreenTest ? kFieldTestForce : -1;
+    if (field >= 0 && !r.device_off) {
+        const char16_t* drawn = m.display_fields[field].drawn;
+        static_assert(sizeof s.forceText / sizeof s.forceText[0] > kFieldTextMax);
+        for (int i = 0; i <= kFieldTextMax && drawn[i] != 0; ++i) s.forceText[i] = drawn[i];
+    }
     return s;
 }

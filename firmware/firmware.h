@@ -210,3 +210,22 @@ struct FirmwareSnapshot {
 };
 
 FirmwareSnapshot TakeSnapshot();
+
+// What a trace or a plot of the force reads every tick: a few values, none
+// of the snapshot's copies of settings, readings and commands.
+struct LiveReading {
+    int32_t ScreenState = 0;
+    uint8_t device_off = 0;
+    uint8_t g_unit = 0;
+    int32_t test_mode = 0;  // the settings' test mode (0 off; 1..3 the stand's LOAD, DIST, BREAK)
+    ForceReading force;
+    StandTravel travel;
+    int32_t testState = 0;
+    float overloadEnter = 0.0f;
+    int32_t memoryCount = 0;  // readings stored
+    // The force field as last drawn: the main screen's big number, or the
+    // test screen's force; empty on other screens. Blanks as drawn.
+    char16_t forceText[24] = {};
+};
+
+LiveReading TakeLiveReading();

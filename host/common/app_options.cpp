@@ -28,6 +28,9 @@ const char kUsage[] =
     "  --dump-memory      print the readings stored in the data directory as CSV\n"
     "                     (slot, kind, each value with its quantity) and exit;\n"
     "                     1 when a data file is missing or short\n"
+    "  --trace FILE       write a CSV line a tick to FILE (- = stdout): time_ms,\n"
+    "                     screen, force_n, net_n, display_text, unit,\n"
+    "                     peak_tens_n, peak_comp_n, travel_mm, test_state\n"
     "  --serial           open a pseudo-terminal, print its path and send every\n"
     "                     transmitted line to it as the gauge's data cable does\n"
     "  --help             show this help\n"
@@ -76,6 +79,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
             if (!value(options.host.runtimeDir)) return 2;
         } else if (arg == "--data-out") {
             if (!value(options.host.dataOutPath)) return 2;
+        } else if (arg == "--trace") {
+            if (!value(options.host.tracePath)) return 2;
         } else if (arg == "--log") {
             if (!value(options.host.logPath)) return 2;
         } else {
@@ -87,7 +92,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
         std::fputs("gzsim: --realtime goes with --headless\n", stderr);
         return 2;
     }
-    if (options.dumpMemory && (options.headless || !options.scriptPath.empty())) {
+    if (options.dumpMemory && (options.headless || !options.scriptPath.empty() || !options.host.tracePath.empty())) {
         std::fputs("gzsim: --dump-memory runs nothing; it goes with --data-dir alone\n", stderr);
         return 2;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/common/serial_port.h"
+#include "host/common/trace_writer.h"
 #include "platform/platform.h"
 
 namespace gzhost {
@@ -22,6 +23,7 @@ struct HostOptions {
     std::string logPath;         // "" none, "-" stderr
     std::string programDir;      // directory of the executable
     bool serial = false;         // transmitted lines also to a pseudo-terminal
+    std::string tracePath;       // "" none, "-" stdout: a CSV line a tick
 };
 
 class HostBase : public platform::Host {
@@ -87,6 +89,9 @@ public:
     // and could not be opened.
     bool SerialReady() const { return !options_.serial || serial_.IsOpen(); }
     const SerialPort& Serial() const { return serial_; }
+    // The trace of every tick (--trace, the scenario's `trace`); the host
+    // calls its Tick after each tick.
+    TraceWriter& Trace() { return trace_; }
     // Temporary files of a save older than this are left over from a killed
     // program and are removed at start.
     static constexpr long kStaleSaveSeconds = 60;
@@ -107,6 +112,7 @@ private:
     size_t linesSeen_ = 0;
     std::string pendingLine_;
     std::unique_ptr<StandLinkHost> standLink_;
+    TraceWriter trace_;
 };
 
 // Loads the face picture (generated asset) or, when it cannot be found, a

@@ -14,6 +14,7 @@
 #include "host/common/png_io.h"
 #include "host/common/reference_picture.h"
 #include "host/common/state_json.h"
+#include "host/common/trace_writer.h"
 #include "platform/platform.h"
 
 namespace gzhost {
@@ -30,7 +31,7 @@ constexpr Verb kVerbs[] = {
     {"wait", 1, 1},   {"press", 1, 1},   {"release", 0, 0}, {"click", 1, 1},  {"hold", 2, 2},
     {"mouse", 2, 3},  {"slider", 1, 1},  {"cell", 1, 1},    {"model", 1, 1},  {"lcd", 1, 1},
     {"shot", 1, 1},   {"state", 0, 0},   {"close", 0, 0},   {"force", 1, 1},  {"expect", 2, 2},
-    {"wait-line", 2, 2}, {"compare", 1, 2}, {"stream", 4, 4},
+    {"wait-line", 2, 2}, {"compare", 1, 2}, {"stream", 4, 4}, {"trace", 1, 1},
 };
 
 // True when the conversion took the whole word: a word may hold a NUL byte,
@@ -312,6 +313,17 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
             const StreamMessage m = StreamLine(a);
             if (!DeliverStreamMessage(&m, sizeof m, true)) {
                 fail(c, "stream: the gauge has not taken the earlier messages (wait between them)");
+                return result;
+            }
+        } else if (c.verb == "trace") {
+            // `trace off` ends it; a file of that name is `./off`.
+            TraceWriter* trace = target.Trace();
+            std::string error = "this target keeps no trace";
+            const bool ok = trace != nullptr &&
+                            (a[0] == "off" ? trace->Stop(error)
+                                           : trace->Start(a[0] == "-" ? a[0] : Resolve(baseDir, a[0]), error));
+            if (!ok) {
+                fail(c, "trace: " + error);
                 return result;
             }
         } else if (c.verb == "close") {

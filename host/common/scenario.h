@@ -10,6 +10,8 @@
 
 namespace gzhost {
 
+class TraceWriter;
+
 class ScenarioTarget {
 public:
     virtual ~ScenarioTarget() = default;
@@ -26,6 +28,9 @@ public:
     virtual uint32_t NowMs() = 0;
     // As the window's close box: the host configuration is written.
     virtual void Close() = 0;
+    // The host's trace, which `trace FILE` starts and `trace off` ends;
+    // none where the target keeps no trace.
+    virtual TraceWriter* Trace() { return nullptr; }
 };
 
 struct ScenarioCommand {

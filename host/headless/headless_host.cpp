@@ -16,6 +16,7 @@ void HeadlessHost::SetSlider(int32_t p) {
 void HeadlessHost::RunTimerTick() {
     FirmwareTimerTick();
     FlushDisplay();
+    Trace().Tick(now_);
 }
 
 bool HeadlessHost::RunTicksUntil(uint32_t ms, const std::function<bool()>& done) {

@@ -57,6 +57,7 @@ public:
     std::vector<uint32_t> Face() override { return host_.Face(); }
     uint32_t NowMs() override { return host_.TickCountMs(); }
     void Close() override { WriteHostConfig(); }
+    TraceWriter* Trace() override { return &host_.Trace(); }
 
 private:
     HeadlessHost& host_;
@@ -90,6 +91,8 @@ int RunHeadless(const AppOptions& options) {
 
     HeadlessHost host(options.host);
     if (!host.SerialReady()) return 2;
+    // In real time another program may follow the trace as it grows.
+    if (!StartTraceOption(host.Trace(), options.host.tracePath, options.realtime)) return 2;
     platform::SetHost(&host);
     StartSoundThread(host.Options().programDir, !options.realtime);
     StartHost(host.Options().programDir, StartupSteps{});

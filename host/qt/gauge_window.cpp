@@ -324,6 +324,7 @@ void GaugeWindow::RunTimerTick() {
     host_.BeginTick();
     FirmwareTimerTick();
     FlushDisplay();
+    host_.Trace().Tick(host_.TickCountMs());
     inTick_ = false;
     AfterTick();
 }

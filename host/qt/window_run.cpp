@@ -82,6 +82,8 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
 
     WindowHost host(options.host, face.get());
     if (!host.SerialReady()) return 2;
+    // Another program may follow the trace as the window runs.
+    if (!StartTraceOption(host.Trace(), options.host.tracePath, true)) return 2;
     platform::SetHost(&host);
     CatchCloseSignals();
     StartSoundThread(host.Options().programDir, false);

@@ -63,6 +63,8 @@ uint32_t WindowTarget::NowMs() { return host_.TickCountMs(); }
 
 void WindowTarget::Close() { window_.close(); }
 
+TraceWriter* WindowTarget::Trace() { return &host_.Trace(); }
+
 RunResult RunWindowScenario(GaugeWindow& window, WindowHost& host, const std::vector<ScenarioCommand>& commands,
                             const std::string& name, const std::string& baseDir, bool closeOnFailure) {
     WindowTarget target(window, host);

@@ -30,6 +30,7 @@ public:
     std::vector<uint32_t> Face() override;
     uint32_t NowMs() override;
     void Close() override;
+    TraceWriter* Trace() override;
 
 private:
     GaugeWindow& window_;

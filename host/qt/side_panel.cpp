@@ -18,6 +18,7 @@
 
 #include "host/common/json.h"
 #include "host/common/state_json.h"
+#include "host/qt/plot_page.h"
 #include "host/qt/window_host.h"
 
 namespace gzhost {
@@ -92,6 +93,8 @@ SidePanel::SidePanel(WindowHost& host, QWidget* parent) : QDockWidget(tr("Gauge 
     state_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     stateRoot_ = state_->invisibleRootItem();
     tabs_->addTab(state_, tr("S&tate"));
+    plot_ = new PlotPage(host_, this);
+    tabs_->addTab(plot_, tr("&Plot"));
     // Room for a transmitted line and the state's names and values.
     tabs_->setMinimumWidth(tabs_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 44);
     setWidget(tabs_);
@@ -150,6 +153,7 @@ void SidePanel::Update() {
         log_->appendPlainText(pendingLog_.left(end));
         pendingLog_.remove(0, end + 1);
     }
+    plot_->NewTick();
     if (++ticksSinceState_ >= kTicksPerStateUpdate && isVisible() && tabs_->currentWidget() == state_) ShowState();
 }
 

@@ -13,6 +13,7 @@ class QTreeWidgetItem;
 namespace gzhost {
 
 class Json;
+class PlotPage;
 class WindowHost;
 
 class SidePanel : public QDockWidget {
@@ -31,6 +32,7 @@ public:
     QPlainTextEdit* LogView() const { return log_; }
     QTreeWidget* StateView() const { return state_; }
     QTabWidget* Tabs() const { return tabs_; }
+    PlotPage* Plot() const { return plot_; }
     // The state table's value at a dotted path ("force.net"), empty when
     // there is none.
     QString StateValue(const QString& path) const;
@@ -46,6 +48,7 @@ private:
     QPlainTextEdit* log_ = nullptr;
     QTreeWidget* state_ = nullptr;
     QTreeWidgetItem* stateRoot_ = nullptr;
+    PlotPage* plot_ = nullptr;
     size_t linesShown_ = 0;
     int ticksSinceState_ = 0;
     QString pendingLog_;

@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QSettings>
 #include <QSlider>
+#include <QTabWidget>
 
 #include "host/common/controls.h"
 #include "host/qt/gauge_window.h"
 #include "host/qt/force_control.h"
+#include "host/qt/side_panel.h"
 #include "host/qt/window_host.h"
 
 namespace gzhost {
@@ -25,6 +27,8 @@ void GaugeWindow::RestoreSettings() {
     if (!geometry.isEmpty()) restoreGeometry(geometry);
     const QByteArray state = s.value(QStringLiteral("window/state")).toByteArray();
     if (!state.isEmpty()) restoreState(state, kSettingsVersion);
+    const int tab = s.value(QStringLiteral("panel/tab"), -1).toInt();
+    if (tab >= 0 && tab < panel_->Tabs()->count()) panel_->Tabs()->setCurrentIndex(tab);
     const int zoom = s.value(QStringLiteral("window/zoom"), 0).toInt();
     if (zoom >= 0 && zoom <= 2) SetZoom(static_cast<Zoom>(zoom));
     bool ok = false;
@@ -61,6 +65,7 @@ void GaugeWindow::SaveSettings() {
     s.setValue(QStringLiteral("window/geometry"), saveGeometry());
     s.setValue(QStringLiteral("window/state"), saveState(kSettingsVersion));
     s.setValue(QStringLiteral("window/zoom"), static_cast<int>(zoom_));
+    s.setValue(QStringLiteral("panel/tab"), panel_->Tabs()->currentIndex());
     s.setValue(QStringLiteral("gauge/force"), Slider()->value());
     s.setValue(QStringLiteral("gauge/capacity"), capacityList_->currentIndex());
     s.setValue(QStringLiteral("gauge/model"), modelList_->currentIndex());

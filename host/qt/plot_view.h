@@ -1,0 +1,87 @@
+// The Plot tab's picture: the net force against the gauge's clock, or a
+// stand test's force against travel, drawn with QPainter (the same drawing
+// goes to the screen, a PNG and an SVG). It repaints only when a new point
+// changes what it shows: a force that holds still in a window that follows
+// the clock draws nothing.
+#pragma once
+
+#include <QWidget>
+
+#include "host/qt/plot_data.h"
+
+class QPainter;
+
+namespace gzhost {
+
+class PlotView : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Kind { Time, Travel };
+
+    PlotView(const PlotData& data, QWidget* parent = nullptr);
+
+    // After each tick: repaints when the new point shows.
+    void NewTick();
+
+    void SetKind(Kind kind);
+    Kind GetKind() const { return kind_; }
+    // The window of time that follows the clock: 10000, 60000 ms, or 0 for
+    // all of the run.
+    void SetSpan(uint32_t ms);
+    uint32_t Span() const { return spanMs_; }
+    // Back to following the data (what a double-click does).
+    void Follow();
+    bool Following() const { return follow_; }
+
+    // Draws the plot as it is shown, at size, on any painter.
+    void Paint(QPainter& painter, QSize size) const;
+    QImage Picture() const;
+    // The points shown, as CSV (header first), values in the gauge's unit.
+    QString Csv() const;
+    // Writes the CSV, a PNG or an SVG by path's ending; false on an error.
+    bool SaveTo(const QString& path) const;
+
+    // Repaints asked for since the start (tests, benchmarks).
+    int Repaints() const { return repaints_; }
+
+signals:
+    void FollowChanged(bool following);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct Frame;
+    Frame Layout(QSize size) const;
+    // The x range shown, in ms of the clock or mm of travel.
+    std::pair<double, double> XRange() const;
+    void PaintTime(QPainter& p, const Frame& f) const;
+    void PaintTravel(QPainter& p, const Frame& f) const;
+    void SetManualRange(double x0, double x1);
+    bool NeedsRepaint() const;
+
+    const PlotData& data_;
+    Kind kind_ = Kind::Time;
+    uint32_t spanMs_ = 10000;
+    bool follow_ = true;
+    double x0_ = 0;
+    double x1_ = 1;
+    // Dragging: where it started, in pixels and in the range then.
+    bool dragging_ = false;
+    int dragX_ = 0;
+    double dragX0_ = 0;
+    double dragX1_ = 0;
+    // What the last painting showed.
+    uint64_t paintedShape_ = ~0ull;
+    uint32_t paintedNowMs_ = 0;
+    bool repaintAsked_ = false;
+    int repaints_ = 0;
+};
+
+}  // namespace gzhost

@@ -1,0 +1,222 @@
+// The Plot tab: what it keeps of a run, when it repaints, what it draws and
+// what it saves.
+#include <QApplication>
+#include <QFile>
+#include <QSvgRenderer>
+#include <QTabWidget>
+
+#include <filesystem>
+
+#include "firmware/firmware.h"
+#include "host/qt/plot_data.h"
+#include "host/qt/plot_page.h"
+#include "host/qt/plot_view.h"
+#include "host/qt/side_panel.h"
+#include "support/ref_picture.h"
+#include "window_fixture.h"
+
+namespace gztest {
+namespace {
+
+namespace fs = std::filesystem;
+using gzhost::PlotData;
+using gzhost::PlotMarkKind;
+
+LiveReading Reading(float net) {
+    LiveReading r;
+    r.ScreenState = 2;
+    r.g_unit = kUnitN;
+    r.force.current = net;
+    r.force.net = net;
+    r.overloadEnter = 550.0f;
+    return r;
+}
+
+TEST(PlotData, ADayOfAMovingForceStaysBoundedAndKeepsItsExtremes) {
+    PlotData data;
+    const uint32_t day = 24u * 3600u * 1000u;
+    uint32_t t = 0;
+    for (uint32_t tick = 0; t < day; ++tick) {
+        t = 3050 + tick * 50;
+        float net = static_cast<float>(tick % 200) - 100.0f;  // a saw, never still
+        if (tick == 1000) net = 480.0f;                          // one spike early in the day
+        if (tick == 900000) net = -470.0f;
+        data.Add(t, Reading(net), 0);
+        ASSERT_LE(data.Points().size(), PlotData::kMaxPoints);
+    }
+    float lo = 0;
+    float hi = 0;
+    for (const auto& p : data.Points()) {
+        lo = std::min(lo, p.net);
+        hi = std::max(hi, p.net);
+    }
+    EXPECT_EQ(hi, 480.0f);
+    EXPECT_EQ(lo, -470.0f);
+    EXPECT_EQ(data.Points().back().timeMs, t);
+    EXPECT_TRUE(std::is_sorted(data.Points().begin(), data.Points().end(),
+                               [](const auto& a, const auto& b) { return a.timeMs < b.timeMs; }));
+}
+
+TEST(PlotData, AForceThatHoldsStillAddsNoPoints) {
+    PlotData data;
+    for (uint32_t t = 50; t <= 100000; t += 50) data.Add(t, Reading(12.5f), 0);
+    EXPECT_EQ(data.Points().size(), 2u);
+    EXPECT_EQ(data.Points().back().timeMs, 100000u);
+    EXPECT_EQ(data.LastChangeMs(), 50u);
+}
+
+TEST(PlotData, ZeroingStoringAndTransmittingLeaveMarks) {
+    PlotData data;
+    LiveReading r = Reading(10.0f);
+    data.Add(50, r, 0);
+    r.force.tareOffset = 10.0f;  // zeroed
+    data.Add(100, r, 0);
+    r.memoryCount = 1;  // stored
+    data.Add(150, r, 0);
+    data.Add(200, r, 1);  // a line transmitted
+    data.Add(250, r, 1);
+    const std::pair<uint32_t, PlotMarkKind> want[] = {
+        {100, PlotMarkKind::Zeroed}, {150, PlotMarkKind::Stored}, {200, PlotMarkKind::Transmitted}};
+    ASSERT_EQ(data.Marks().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(data.Marks()[i].timeMs, want[i].first);
+        EXPECT_EQ(data.Marks()[i].kind, want[i].second);
+    }
+}
+
+// Test starts and ends read the firmware's snapshot: a host of its own.
+class PlotDataTest : public FirmwareTest {};
+
+TEST_F(PlotDataTest, AStandTestIsFollowedFromItsStartToItsEnd) {
+    PlotData data;
+    LiveReading r = Reading(0.0f);
+    r.ScreenState = 3;
+    r.test_mode = PlotData::kTestModeBreak;
+    r.testState = 2;  // stopped: no test yet
+    data.Add(50, r, 0);
+    EXPECT_EQ(data.LastTest(), nullptr);
+    r.testState = 0;
+    const float steps[][2] = {{1, 10}, {2, 30}, {3, 25}};
+    uint32_t t = 100;
+    for (const auto& s : steps) {
+        r.travel.distanceRel = s[0];
+        r.force.net = s[1];
+        data.Add(t += 50, r, 0);
+    }
+    ASSERT_NE(data.LastTest(), nullptr);
+    EXPECT_TRUE(data.LastTest()->running);
+    r.testState = 1;
+    data.Add(t += 50, r, 0);
+    const gzhost::StandTestTrace* test = data.LastTest();
+    EXPECT_FALSE(test->running);
+    ASSERT_EQ(test->points.size(), 3u);
+    EXPECT_EQ(test->points[1].travel, 2.0f);
+    EXPECT_EQ(test->points[1].net, 30.0f);
+}
+
+// A run with every kind of line: a ramp, a zeroing, a stored and a
+// transmitted reading, the peaks and a compression.
+void FillRun(PlotData& data) {
+    LiveReading r = Reading(0.0f);
+    size_t sent = 0;
+    for (uint32_t t = 50, i = 0; t <= 10000; t += 50, ++i) {
+        const float net = i < 60 ? i * 2.0f : i < 120 ? 240.0f - i * 3.0f : -120.0f + (i - 120) * 1.5f;
+        r.force.net = net;
+        r.force.netPeakTens = std::max(r.force.netPeakTens, net);
+        r.force.netPeakComp = std::min(r.force.netPeakComp, net);
+        if (i == 40) r.force.tareOffset = 1.0f;
+        if (i == 100) r.memoryCount = 1;
+        if (i == 150) sent = 1;
+        data.Add(t, r, sent);
+    }
+}
+
+// The plot draws the same pixels for the same points (tests/qt/ref/plot_time.png).
+TEST(PlotView, DrawsTheReferencePicture) {
+    PlotData data;
+    FillRun(data);
+    gzhost::PlotView view(data);
+    view.resize(360, 240);
+    const QImage first = view.Picture();
+    EXPECT_EQ(first, view.Picture());
+    const QImage rgb = first.convertToFormat(QImage::Format_RGB32);
+    std::vector<uint32_t> pixels(static_cast<size_t>(rgb.width()) * rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) pixels[static_cast<size_t>(y) * rgb.width() + x] = line[x] & 0xFFFFFF;
+    }
+    ExpectMatchesReference(pixels, rgb.width(), rgb.height(), fs::path(GZ_SOURCE_DIR) / "tests/qt/ref/plot_time.png",
+                           fs::path(GZ_BINARY_DIR) / "plot_ref_actual");
+}
+
+TEST(PlotView, SavesTheShownPointsAsCsvAndThePictureAsPngAndSvg) {
+    PlotData data;
+    FillRun(data);
+    gzhost::PlotView view(data);
+    view.resize(360, 240);
+    view.SetSpan(0);
+    const fs::path dir = fs::temp_directory_path() / ("gzplot." + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const QString base = QString::fromStdString((dir / "plot").string());
+    ASSERT_TRUE(view.SaveTo(base + ".csv"));
+    ASSERT_TRUE(view.SaveTo(base + ".png"));
+    ASSERT_TRUE(view.SaveTo(base + ".svg"));
+    QFile csv(base + ".csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.front(), "time_ms,net_force,unit,event");
+    EXPECT_TRUE(lines.contains("50,0,N,"));
+    EXPECT_TRUE(lines.contains("2050,,,zeroed"));
+    EXPECT_TRUE(lines.contains("5050,,,stored"));
+    EXPECT_TRUE(lines.contains("7550,,,transmitted"));
+    EXPECT_TRUE(lines.contains("3000,118,N,"));
+    EXPECT_EQ(QImage(base + ".png").size(), QSize(360, 240));
+    QSvgRenderer svg(base + ".svg");
+    EXPECT_TRUE(svg.isValid());
+    EXPECT_FALSE(view.SaveTo(QString::fromStdString((dir / "no/such/dir/plot.svg").string())));
+    EXPECT_FALSE(view.SaveTo(QString::fromStdString((dir / "no/such/dir/plot.csv").string())));
+    fs::remove_all(dir);
+}
+
+// In the window: the tab takes every tick's force; with the tab on show a
+// moving force repaints once a tick, a steady one (the window following
+// the clock) not at all between the clock's seconds.
+TEST_F(WindowTest, PlotTakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
+    ShowUnscaled();
+    window->RunTimerTick();  // power-on
+    gzhost::SidePanel* panel = window->Panel();
+    panel->show();
+    panel->Tabs()->setCurrentWidget(panel->Plot());
+    gzhost::PlotView* view = panel->Plot()->View();
+    const auto tick = [&] {
+        host->now += 50;
+        window->RunTimerTick();
+        QApplication::processEvents();
+    };
+    window->SetSliderPosition(4000);
+    tick();
+    EXPECT_EQ(panel->Plot()->Data().Points().back().net, SliderPositionNewtons(4000));
+    EXPECT_EQ(panel->Plot()->Data().Points().back().timeMs, host->TickCountMs());
+    // Moving: every tick shows.
+    int before = view->Repaints();
+    for (int i = 0; i < 10; ++i) {
+        window->SetSliderPosition(4000 + 300 * (i + 1));
+        tick();
+    }
+    EXPECT_EQ(view->Repaints() - before, 10);
+    // Steady once the last move has left the 10 s window.
+    for (int i = 0; i < 220; ++i) tick();
+    before = view->Repaints();
+    for (int i = 0; i < 100; ++i) tick();
+    EXPECT_LE(view->Repaints() - before, 6) << "only the clock's seconds";
+    // Hidden: nothing painted, the points still taken.
+    panel->Tabs()->setCurrentIndex(0);
+    before = view->Repaints();
+    window->SetSliderPosition(-3000);
+    tick();
+    EXPECT_EQ(view->Repaints(), before);
+    EXPECT_EQ(panel->Plot()->Data().Points().back().net, SliderPositionNewtons(-3000));
+}
+
+}  // namespace
+}  // namespace gztest

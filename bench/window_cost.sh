@@ -10,18 +10,23 @@
 # bare Qt window with a 50 ms timer (build/bench/qt_timer_floor, when built):
 # what any window ticking at the gauge's rate costs on this machine.
 #
-#   bench/window_cost.sh [--seconds S] GZSIM
+#   bench/window_cost.sh [--seconds S] [--plot] GZSIM
+#
+# With --plot the side panel shows its Plot tab (remembered in the window's
+# settings, as a user leaves it), which then draws every case.
 #
 # Needs Xvfb, xdotool, a C compiler and the Xlib headers (for
 # window_probe.c). S defaults to 30.
 set -eu
 
-usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; }
 seconds=30
+plot=0
 while [ $# -gt 0 ]; do
     case "$1" in
         -h | --help) usage; exit 0 ;;
         --seconds) seconds=${2:-}; shift 2 || true ;;
+        --plot) plot=1; shift ;;
         *) break ;;
     esac
 done
@@ -48,7 +53,11 @@ memory_of() { awk '/^VmRSS|^VmHWM/ { printf "%s %d MB  ", $1, $2 / 1024 }' "/pro
 keep_data=0
 launch() {
     [ "$keep_data" = 1 ] || rm -rf "$work/run"
-    rm -f "$work/run/log.txt" && mkdir -p "$work/run/config"
+    rm -f "$work/run/log.txt" && mkdir -p "$work/run/config/gzsim"
+    # The panel's fourth tab is the plot.
+    if [ "$plot" = 1 ] && [ ! -e "$work/run/config/gzsim/window.ini" ]; then
+        printf '[General]\nversion=1\n\n[panel]\ntab=3\n' >"$work/run/config/gzsim/window.ini"
+    fi
     XDG_CONFIG_HOME="$work/run/config" SDL_AUDIODRIVER=dummy \
         "$gzsim" --data-dir "$work/run" --runtime-dir "$work/run" --log "$work/run/log.txt" "$@" \
         >"$work/run/out.txt" 2>&1 &

@@ -78,6 +78,50 @@ const char* MarkName(PlotMarkKind k) {
     return "";
 }
 
+// Draws the polyline's parts inside r (Liang-Barsky, segment by segment):
+// the SVG generator ignores a painter's clip.
+void DrawClipped(QPainter& p, const QPolygonF& line, const QRectF& r) {
+    QPolygonF part;
+    const auto finish = [&] {
+        if (part.size() >= 2) p.drawPolyline(part);
+        part.clear();
+    };
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1];
+        const QPointF b = line[i];
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        double t0 = 0;
+        double t1 = 1;
+        const double ps[] = {-dx, dx, -dy, dy};
+        const double qs[] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+        bool inside = true;
+        for (int k = 0; k < 4 && inside; ++k) {
+            if (ps[k] == 0) {
+                inside = qs[k] >= 0;
+            } else {
+                const double t = qs[k] / ps[k];
+                if (ps[k] < 0) t0 = std::max(t0, t);
+                else t1 = std::min(t1, t);
+                inside = t0 <= t1;
+            }
+        }
+        if (!inside) {
+            finish();
+            continue;
+        }
+        const QPointF from(a.x() + t0 * dx, a.y() + t0 * dy);
+        const QPointF to(a.x() + t1 * dx, a.y() + t1 * dy);
+        if (part.isEmpty() || part.back() != from) {
+            finish();
+            part << from;
+        }
+        part << to;
+        if (t1 < 1) finish();
+    }
+    finish();
+}
+
 }  // namespace
 
 struct PlotView::Frame {
@@ -195,9 +239,26 @@ PlotView::Frame PlotView::Layout(QSize size) const {
 }
 
 void PlotView::Paint(QPainter& p, QSize size) const {
+    const Frame f = Layout(size);
+    PaintBackground(p, f, size);
+    PaintData(p, f);
+}
+
+void PlotView::PaintData(QPainter& p, const Frame& f) const {
+    if (f.area.width() < 20 || f.area.height() < 20) return;
+    p.save();
+    p.setClipRect(f.area);
+    if (kind_ == Kind::Time) {
+        PaintTime(p, f);
+    } else {
+        PaintTravel(p, f);
+    }
+    p.restore();
+}
+
+void PlotView::PaintBackground(QPainter& p, const Frame& f, QSize size) const {
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     p.setFont(font());
-    const Frame f = Layout(size);
     if (f.area.width() < 20 || f.area.height() < 20) return;
     const QFontMetrics fm(font());
     const int unit = data_.Unit();
@@ -232,14 +293,7 @@ void PlotView::Paint(QPainter& p, QSize size) const {
         const int py = static_cast<int>(std::lround(f.Y(0)));
         p.drawLine(f.area.left(), py, f.area.right(), py);
     }
-    p.save();
-    p.setClipRect(f.area);
-    if (kind_ == Kind::Time) {
-        PaintTime(p, f);
-    } else {
-        PaintTravel(p, f);
-    }
-    p.restore();
+    if (kind_ == Kind::Time) PaintLevels(p, f);
 
     // The captions: what is drawn, in which unit, against what.
     p.setPen(kAxis);
@@ -283,9 +337,8 @@ void PlotView::Paint(QPainter& p, QSize size) const {
     }
 }
 
-void PlotView::PaintTime(QPainter& p, const Frame& f) const {
+void PlotView::PaintLevels(QPainter& p, const Frame& f) const {
     const int unit = data_.Unit();
-    const auto& pts = data_.Points();
     // Peaks and overload as lines across.
     const auto across = [&](float newtons, const QColor& colour, Qt::PenStyle style) {
         const double v = InUnit(newtons, unit);
@@ -300,6 +353,11 @@ void PlotView::PaintTime(QPainter& p, const Frame& f) const {
         across(data_.Overload(), kOverload, Qt::DotLine);
         across(-data_.Overload(), kOverload, Qt::DotLine);
     }
+}
+
+void PlotView::PaintTime(QPainter& p, const Frame& f) const {
+    const int unit = data_.Unit();
+    const auto& pts = data_.Points();
     // The marks, a line with its letter at the top.
     const QFontMetrics fm(font());
     for (const PlotMark& m : data_.Marks()) {
@@ -341,8 +399,8 @@ void PlotView::PaintTime(QPainter& p, const Frame& f) const {
         if (it->timeMs > f.x1) break;
     }
     flush();
-    p.setPen(QPen(kCurve, 2));
-    p.drawPolyline(line);
+    p.setPen(QPen(kCurve, 1));
+    DrawClipped(p, line, f.area);
 }
 
 void PlotView::PaintTravel(QPainter& p, const Frame& f) const {
@@ -359,9 +417,9 @@ void PlotView::PaintTravel(QPainter& p, const Frame& f) const {
     }
     QPolygonF line;
     for (const TravelPoint& q : t->points) line << QPointF(f.X(q.travel), f.Y(InUnit(q.net, unit)));
-    p.setPen(QPen(kCurve, 2));
-    p.drawPolyline(line);
-    if (t->result) {
+    p.setPen(QPen(kCurve, 1));
+    DrawClipped(p, line, f.area);
+    if (t->result && f.area.contains(QPointF(f.X(t->result->travel), f.Y(InUnit(t->result->net, unit))).toPoint())) {
         const QPointF at(f.X(t->result->travel), f.Y(InUnit(t->result->net, unit)));
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(Qt::black, 1));
@@ -400,13 +458,51 @@ void PlotView::NewTick() {
     update();
 }
 
+PlotView::BackgroundKey PlotView::KeyOf(const Frame& f) const {
+    BackgroundKey k;
+    k.size = size();
+    k.kind = static_cast<int>(kind_);
+    k.x0 = f.x0 - f.xOrigin;
+    k.x1 = f.x1 - f.xOrigin;
+    k.y0 = f.y0;
+    k.y1 = f.y1;
+    k.unit = data_.Unit();
+    k.peakTens = data_.PeakTens();
+    k.peakComp = data_.PeakComp();
+    k.overload = data_.Overload();
+    // The caption names the clock's second while following; the test's
+    // legend changes with the test.
+    k.second = f.xOrigin != 0 ? data_.NowMs() / 1000 : 0;
+    k.shape = kind_ == Kind::Travel ? data_.ShapeVersion() : 0;
+    return k;
+}
+
 void PlotView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    Paint(p, size());
+    PaintCached(p);
     paintedShape_ = data_.ShapeVersion();
     paintedNowMs_ = data_.NowMs();
     repaintAsked_ = false;
     ++repaints_;
+}
+
+void PlotView::PaintCached(QPainter& p) {
+    // The grid, labels, captions and level lines change seldom: drawn once
+    // into an image of their own, which each repaint copies before the
+    // curve and the marks.
+    const Frame f = Layout(size());
+    const BackgroundKey key = KeyOf(f);
+    const qreal ratio = devicePixelRatioF();
+    if (!(key == backgroundKey_) || background_.devicePixelRatio() != ratio) {
+        background_ = QImage(size() * ratio, QImage::Format_RGB32);
+        background_.setDevicePixelRatio(ratio);
+        QPainter b(&background_);
+        PaintBackground(b, f, size());
+        backgroundKey_ = key;
+    }
+    p.drawImage(0, 0, background_);
+    p.setFont(font());
+    PaintData(p, f);
 }
 
 void PlotView::wheelEvent(QWheelEvent* event) {
@@ -463,8 +559,12 @@ QString PlotView::Csv() const {
                 if (marks->timeMs >= f.x0) out += QStringLiteral("%1,,,%2\n").arg(marks->timeMs).arg(MarkName(marks->kind));
             }
         };
-        for (const PlotPoint& q : data_.Points()) {
-            if (q.timeMs < f.x0 || q.timeMs > f.x1) continue;
+        const auto& pts = data_.Points();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const PlotPoint& q = pts[i];
+            // The point before the window too: the line drawn from it.
+            const bool before = q.timeMs < f.x0 && !(i + 1 < pts.size() && pts[i + 1].timeMs < f.x0);
+            if ((q.timeMs < f.x0 && !before) || q.timeMs > f.x1) continue;
             writeMarksUpTo(q.timeMs);
             out += QStringLiteral("%1,%2,%3,\n").arg(q.timeMs).arg(number(q.net), field(unitName));
         }

@@ -5,6 +5,7 @@
 // the clock draws nothing.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include "host/qt/plot_data.h"
@@ -37,6 +38,9 @@ public:
     // Draws the plot as it is shown, at size, on any painter.
     void Paint(QPainter& painter, QSize size) const;
     QImage Picture() const;
+    // Draws as the screen shows it: the grid, labels and level lines from
+    // an image kept while they stay the same, then the curve and marks.
+    void PaintCached(QPainter& painter);
     // The points shown, as CSV (header first), values in the gauge's unit.
     QString Csv() const;
     // Writes the CSV, a PNG or an SVG by path's ending; false on an error.
@@ -61,6 +65,22 @@ private:
     Frame Layout(QSize size) const;
     // The x range shown, in ms of the clock or mm of travel.
     std::pair<double, double> XRange() const;
+    // What the picture has besides the curve and the marks, as of the
+    // last drawing of it.
+    struct BackgroundKey {
+        QSize size;
+        int kind = -1;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        int unit = 0;
+        float peakTens = 0, peakComp = 0, overload = 0;
+        uint32_t second = 0;
+        uint64_t shape = 0;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    BackgroundKey KeyOf(const Frame& f) const;
+    void PaintBackground(QPainter& p, const Frame& f, QSize size) const;
+    void PaintData(QPainter& p, const Frame& f) const;
+    void PaintLevels(QPainter& p, const Frame& f) const;
     void PaintTime(QPainter& p, const Frame& f) const;
     void PaintTravel(QPainter& p, const Frame& f) const;
     void SetManualRange(double x0, double x1);
@@ -81,6 +101,8 @@ private:
     uint64_t paintedShape_ = ~0ull;
     uint32_t paintedNowMs_ = 0;
     bool repaintAsked_ = false;
+    QImage background_;
+    BackgroundKey backgroundKey_;
     int repaints_ = 0;
 };
 

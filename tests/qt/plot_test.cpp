@@ -2,6 +2,7 @@
 // what it saves.
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QTabWidget>
 
@@ -139,6 +140,14 @@ TEST(PlotView, DrawsTheReferencePicture) {
     view.resize(360, 240);
     const QImage first = view.Picture();
     EXPECT_EQ(first, view.Picture());
+    // The window's way, the background from its image, twice: the same.
+    for (int i = 0; i < 2; ++i) {
+        QImage cached(view.size(), QImage::Format_RGB32);
+        QPainter p(&cached);
+        view.PaintCached(p);
+        p.end();
+        EXPECT_EQ(cached, first);
+    }
     const QImage rgb = first.convertToFormat(QImage::Format_RGB32);
     std::vector<uint32_t> pixels(static_cast<size_t>(rgb.width()) * rgb.height());
     for (int y = 0; y < rgb.height(); ++y) {

@@ -78,9 +78,9 @@ protected:
     // Runs the script headless in dir (with the extra options); the exit
     // status, and what stderr said in err.
     int Run(const std::string& script, const std::string& options) {
-        std::ofstream(dir / "t.gz") << script;
+        std::ofstream(dir / "t.gzs") << script;
         const std::string command = "cd " + dir.string() + " && SDL_AUDIODRIVER=dummy " + GZ_BINARY_DIR +
-                                    "/gzsim --headless --data-dir . --runtime-dir . --script t.gz " + options +
+                                    "/gzsim --headless --data-dir . --runtime-dir . --script t.gzs " + options +
                                     " > out.txt 2> err.txt";
         const int raw = std::system(command.c_str());
         err = Read("err.txt");
@@ -182,7 +182,7 @@ TEST_F(TraceRun, ATraceThatCannotBeWrittenIsAnErrorBeforeOrAtItsLine) {
     EXPECT_NE(err.find("--trace: cannot write the trace /nonexistent/t.csv"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir / "Settingsdata.bin")) << "the gauge ran";
     EXPECT_EQ(Run("wait 100\ntrace /nonexistent/t.csv\nwait 100\n", ""), 1);
-    EXPECT_NE(err.find("t.gz:2: trace: cannot write the trace /nonexistent/t.csv"), std::string::npos) << err;
+    EXPECT_NE(err.find("t.gzs:2: trace: cannot write the trace /nonexistent/t.csv"), std::string::npos) << err;
 }
 
 // With `-` the trace shares standard output with the `state` lines, in the

@@ -112,6 +112,14 @@ public:
     // A line the gauge transmits on its data channel (also goes to the log).
     virtual void DataOutput(const char* text) = 0;
 
+    // The device the gauge runs on, read at every power-on: the identity
+    // memory's parameter `number` (12 is the load cell's capacity row, 11
+    // the splash variant) and whether a Bluetooth module answers (a GZA has
+    // one, a GZB none). The simulated device is what the host's capacity
+    // and model lists choose; these answers are the lists' first choices.
+    virtual int8_t DeviceParameter(uint32_t number) { return number == 12 ? 5 : 0; }
+    virtual bool BluetoothModulePresent() { return true; }
+
     // One command message for the test stand. The host sends the messages in
     // the order handed over, each as one transaction with the stand that
     // waits at most 1000 ms for the reply, on a thread of its own: the call

@@ -5,11 +5,12 @@
 set -e
 cd "$(dirname "$0")/.."
 root="$(pwd)"
+# Said first, where it is seen, not after the build's output.
+data="${XDG_DATA_HOME:-$HOME/.local/share}/gzsim"
+echo "gzsim: the gauge's files are in $data"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
-data="${XDG_DATA_HOME:-$HOME/.local/share}/gzsim"
 mkdir -p "$data"
-echo "gzsim: the gauge's files are in $data"
 cd "$data"
 exec "$root/build/gzsim" --data-dir "$data" "$@"

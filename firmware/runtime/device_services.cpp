@@ -21,7 +21,7 @@ void ReadSerialNumber(char* buffer) { std::memcpy(buffer, "1234.5678.9ABC", 15);
 uint32_t ReadStoredCounter(uint32_t) { return 5; }
 void WriteStoredCounter(uint32_t, uint32_t) {}
 
-int8_t ReadDeviceParameter(uint32_t parameter) { return parameter == 12 ? 5 : 0; }
+int8_t ReadDeviceParameter(uint32_t parameter) { return platform::host().DeviceParameter(parameter); }
 
 void ReadFirmwareVersion(char* buffer) {
     std::memset(buffer, 0, 9);
@@ -29,8 +29,10 @@ void ReadFirmwareVersion(char* buffer) {
 }
 
 void QueryBluetooth(char* address, uint8_t* present) {
-    std::memcpy(address, "112233AABBCC", 13);
-    *present = 1;
+    // Without a module nothing answers: no address to show.
+    const bool found = platform::host().BluetoothModulePresent();
+    std::memcpy(address, found ? "112233AABBCC" : "", found ? 13 : 1);
+    *present = found ? 1 : 0;
 }
 
 void SetBacklightInt(uint16_t level) { LogLabelNumber("SetBacklightInt:", level); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/controls.h"
 #include "host/common/serial_port.h"
 #include "host/common/trace_writer.h"
 #include "platform/platform.h"
@@ -51,6 +52,24 @@ public:
 
     void SignalEvent(const char* name) override;
     void DataOutput(const char* text) override;
+
+    // The simulated device (simulated_device.cpp): its load cell and its
+    // Bluetooth module are what the user chose in the lists.
+    int8_t DeviceParameter(uint32_t number) override;
+    bool BluetoothModulePresent() override;
+    // The user chose a capacity row or a model: the firmware takes it at
+    // once, and the device answers with it from the next power-on on.
+    // Rows outside the lists are ignored.
+    void ChooseCapacity(int row);
+    void ChooseModel(int row);
+    int ChosenCapacity() const { return chosenCapacity_; }
+    int ChosenModel() const { return chosenModel_; }
+    // True while a choice differs from what the gauge read at its last
+    // power-on: the overload thresholds (capacity), the Bluetooth module
+    // and the splash (model) follow it only from the next one. False
+    // before the first.
+    bool CapacityAwaitsPowerOn() const { return poweredCapacity_ >= 0 && poweredCapacity_ != chosenCapacity_; }
+    bool ModelAwaitsPowerOn() const { return poweredModel_ >= 0 && poweredModel_ != chosenModel_; }
     void SendStandCommand(const void* message, size_t size) override;
 
     // The stand link's sockets in the runtime directory: commands go out on
@@ -113,6 +132,10 @@ private:
     std::string pendingLine_;
     std::unique_ptr<StandLinkHost> standLink_;
     TraceWriter trace_;
+    int chosenCapacity_ = kCapacityStartRow;
+    int chosenModel_ = kModelStartRow;
+    int poweredCapacity_ = -1;  // what the last power-on read; -1 none yet
+    int poweredModel_ = -1;
 };
 
 // Loads the face picture (generated asset) or, when it cannot be found, a

@@ -51,8 +51,8 @@ public:
         if (down) host_.SetButton(*down);
     }
     void SetSlider(int32_t position) override { host_.SetSlider(position); }
-    void ChooseCapacity(int row) override { SelectCapacityRow(row); }
-    void ChooseModel(int row) override { SelectModel(row); }
+    void ChooseCapacity(int row) override { host_.ChooseCapacity(row); }
+    void ChooseModel(int row) override { host_.ChooseModel(row); }
     std::vector<uint32_t> Display() override { return host_.DisplayPixels(); }
     std::vector<uint32_t> Face() override { return host_.Face(); }
     uint32_t NowMs() override { return host_.TickCountMs(); }

@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The default as every program's --help names it (DefaultRuntimeDir).
+#define GZ_DEFAULT_RUNTIME_DIR_HELP "$GZ_RUNTIME_DIR, $XDG_RUNTIME_DIR or gzsim-<uid> in $TMPDIR or /tmp"
+
 namespace gzlog {
 
 // dir resolved (symlinks, "..", trailing slashes), when it is an existing

@@ -163,6 +163,7 @@ void GaugeWindow::BuildWindow() {
     BuildMenus();
     timeStatus_ = new TickingText(kTimeStatusSlack, this);
     statusBar()->addWidget(timeStatus_);
+    ShowPowerOnNotice();
     auto* help = new QLabel(ShortcutHelp(), this);
     // The line may be cut on a narrow window; it must not widen it.
     help->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -334,7 +335,7 @@ void GaugeWindow::AfterTick() {
     std::vector<std::function<void()>> actions;
     actions.swap(afterTick_);
     for (auto& action : actions) action();
-    if (choicesPending_ && !TakeSnapshot().device_off) ApplyRememberedChoices();
+    ShowPowerOnNotice();
     force_->Refresh();
     view_->SetPressedKey(host_.PressedKey());
     view_->FlushChanges();
@@ -463,16 +464,20 @@ void GaugeWindow::ChooseCapacity(int row) {
     if (row < 0 || row >= capacityList_->count()) return;
     capacityList_->setCurrentIndex(row);
     OutsideTick([this, row] {
-        SelectCapacityRow(row);
+        host_.ChooseCapacity(row);
         Slider()->setMaximum(platform::kSliderMax);
         force_->Refresh();
+        ShowPowerOnNotice();
     });
 }
 
 void GaugeWindow::ChooseModel(int row) {
     if (row < 0 || row >= modelList_->count()) return;
     modelList_->setCurrentIndex(row);
-    OutsideTick([row] { SelectModel(row); });
+    OutsideTick([this, row] {
+        host_.ChooseModel(row);
+        ShowPowerOnNotice();
+    });
 }
 
 void GaugeWindow::SetSliderPosition(int position) { Slider()->setValue(position); }
@@ -482,8 +487,8 @@ void GaugeWindow::PowerCycle() {
         // As at program start, but the host configuration stays as it is.
         ResetFirmware();
         ReadCombinedFontToRam();
-        SelectCapacityRow(capacityList_->currentIndex());
-        SelectModel(modelList_->currentIndex());
+        host_.ChooseCapacity(capacityList_->currentIndex());
+        host_.ChooseModel(modelList_->currentIndex());
         host_.RepaintPicture();
         view_->FlushChanges();
         statusBar()->showMessage(tr("Power cycled: the gauge starts afresh"), 4000);

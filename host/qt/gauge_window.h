@@ -97,6 +97,7 @@ public:
     QComboBox* CapacityList() const { return capacityList_; }
     QComboBox* ModelList() const { return modelList_; }
     TickingText* ForceLabel() const;
+    QLabel* PowerOnNotice() const { return powerOnNotice_; }
     SidePanel* Panel() const { return panel_; }
     bool IsClosed() const { return closed_; }
     // True while the firmware holds its thread (the power-on splash).
@@ -135,7 +136,9 @@ private:
     void ShowShortcuts();
     QString AskPngPath(const QString& title, const QString& stem);
     void RestoreSettings();
-    void ApplyRememberedChoices();
+    // Says in the status line while a list's choice waits for the next
+    // power-on, with a link that power-cycles.
+    void ShowPowerOnNotice();
     void SaveSettings();
 
     WindowHost& host_;
@@ -147,6 +150,7 @@ private:
     QComboBox* modelList_ = nullptr;
     SidePanel* panel_ = nullptr;
     TickingText* timeStatus_ = nullptr;
+    QLabel* powerOnNotice_ = nullptr;
     // What the clock's label shows (time in its unit, paused, speed, busy,
     // recording): the label is set only when one of them changes.
     std::tuple<uint32_t, bool, double, bool, bool> timeStatusShown_{UINT32_MAX, false, 0.0, false, false};
@@ -166,9 +170,6 @@ private:
     bool holding_ = false;
     bool closed_ = false;
     bool scenarioRunning_ = false;
-    bool choicesPending_ = false;  // remembered lists, applied after power-on
-    int rememberedCapacity_ = -1;
-    int rememberedModel_ = -1;
     qint64 createdMs_ = 0;
     // Gathering quiet ticks (RunTimerWake): ticks a wake, quiet ticks in a
     // row, the firmware clock at the last tick the timer ran, and whether

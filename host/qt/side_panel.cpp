@@ -150,8 +150,13 @@ void SidePanel::Update() {
     pendingLog_ += QString::fromStdString(host_.TakeLogText());
     const qsizetype end = pendingLog_.lastIndexOf('\n');
     if (end >= 0) {
-        log_->appendPlainText(pendingLog_.left(end));
+        // Many log lines end in CR LF; the view would take the CR for a
+        // line break of its own and show an empty line after each.
+        QString lines = pendingLog_.left(end + 1);
         pendingLog_.remove(0, end + 1);
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines.chop(1);
+        log_->appendPlainText(lines);
     }
     plot_->NewTick();
     if (++ticksSinceState_ >= kTicksPerStateUpdate && isVisible() && tabs_->currentWidget() == state_) ShowState();

@@ -34,15 +34,12 @@ void GaugeWindow::RestoreSettings() {
     bool ok = false;
     const int position = s.value(QStringLiteral("gauge/force")).toInt(&ok);
     if (ok && position >= platform::kSliderMin && position <= platform::kSliderMax) SetSliderPosition(position);
-    // The lists act on the firmware, whose power-on sets them back: they are
-    // chosen again once the gauge has started, as the user would.
-    rememberedCapacity_ = s.value(QStringLiteral("gauge/capacity"), -1).toInt();
-    rememberedModel_ = s.value(QStringLiteral("gauge/model"), -1).toInt();
-    choicesPending_ = rememberedCapacity_ >= 0 || rememberedModel_ >= 0;
-    if (rememberedCapacity_ >= 0 && rememberedCapacity_ < capacityList_->count()) {
-        ChooseCapacity(rememberedCapacity_);
-    }
-    if (rememberedModel_ >= 0 && rememberedModel_ < modelList_->count()) modelList_->setCurrentIndex(rememberedModel_);
+    // Chosen before the first tick: the simulated device answers the first
+    // power-on with them, as it does every later one.
+    const int capacity = s.value(QStringLiteral("gauge/capacity"), -1).toInt();
+    const int model = s.value(QStringLiteral("gauge/model"), -1).toInt();
+    if (capacity >= 0) ChooseCapacity(capacity);
+    if (model >= 0) ChooseModel(model);
 }
 
 bool GaugeWindow::HasRememberedGeometry() const {
@@ -50,12 +47,6 @@ bool GaugeWindow::HasRememberedGeometry() const {
     QSettings s(settingsPath_, QSettings::IniFormat);
     return s.value(QStringLiteral("version")).toInt() == kSettingsVersion &&
            !s.value(QStringLiteral("window/geometry")).toByteArray().isEmpty();
-}
-
-void GaugeWindow::ApplyRememberedChoices() {
-    choicesPending_ = false;
-    if (rememberedCapacity_ >= 0) ChooseCapacity(rememberedCapacity_);
-    if (rememberedModel_ >= 0) ChooseModel(rememberedModel_);
 }
 
 void GaugeWindow::SaveSettings() {

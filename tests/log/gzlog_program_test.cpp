@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <regex>
 
 #include "host/log/log_text.h"
@@ -30,11 +32,14 @@ long long NowMs() {
 
 class GzlogProgram : public LogTest {
 protected:
+    // Every gzlog this test started and has not seen end is ended here, pass
+    // or fail: a failed check must not leave a viewer running.
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        for (pid_t child : running_) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
         }
+        running_.clear();
         for (int fd : {out_, err_}) {
             if (fd >= 0) close(fd);
         }
@@ -57,8 +62,10 @@ protected:
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, GZLOG_PATH, &actions, nullptr, argv.data(), environ), 0);
+        const int spawned = posix_spawn(&pid_, GZLOG_PATH, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
+        if (spawned == 0) running_.push_back(pid_);
+        ASSERT_EQ(spawned, 0);
         close(out[1]);
         close(err[1]);
         out_ = out[0];
@@ -114,11 +121,13 @@ protected:
             if (NowMs() > deadline) return -1;
             usleep(5000);
         }
+        running_.erase(std::remove(running_.begin(), running_.end(), pid_), running_.end());
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
     pid_t pid_ = -1;
+    std::vector<pid_t> running_;  // started, not yet seen to end
     int out_ = -1;
     int err_ = -1;
     std::string pending_;
@@ -251,6 +260,35 @@ TEST_F(GzlogProgram, RefusesARuntimeDirectoryOthersMayWriteInto) {
     EXPECT_EQ(WaitExit(), 1);
     EXPECT_NE(ReadAll(err_).find("others may write"), std::string::npos);
     EXPECT_FALSE(gzlog::ViewerPresent(gzlog::ViewerSocketPath(runtimeDir)));
+}
+
+// The fixture itself: a test that started two viewers and failed before
+// waiting for either still ends both.
+TEST_F(GzlogProgram, EndsEveryViewerItStartedPassOrFail) {
+    struct Failing : GzlogProgram {
+        void TestBody() override {}
+        using GzlogProgram::SetUp;
+        using GzlogProgram::TearDown;
+        using GzlogProgram::Start;
+        using GzlogProgram::StartViewing;
+        using GzlogProgram::pid_;
+        using GzlogProgram::runtimeDir;
+    } failing;
+    failing.SetUp();
+    failing.StartViewing();
+    const pid_t first = failing.pid_;
+    // A second one refused by the first; neither is waited for.
+    failing.Start({"--runtime-dir", failing.runtimeDir});
+    const pid_t second = failing.pid_;
+    failing.TearDown();
+    for (pid_t child : {first, second}) {
+        const bool ended = waitpid(child, nullptr, WNOHANG) == -1 && errno == ECHILD;
+        EXPECT_TRUE(ended) << "gzlog " << child << " left running";
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
 }
 
 struct CommandLineCase {

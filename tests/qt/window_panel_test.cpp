@@ -71,6 +71,15 @@ TEST_F(WindowTest, PanelLogShowsWholeLinesOfTheRealHostsLog) {
         real.LogWrite(u"half\n");
         w.Panel()->Update();
         EXPECT_TRUE(w.Panel()->LogView()->toPlainText().endsWith("first line\nsecond half"));
+        // Lines ending in CR LF, the second's CR and LF in two writes: no
+        // empty line between them.
+        const int blocks = w.Panel()->LogView()->blockCount();
+        real.LogWrite("precision?: 0.050 \r\nnext line\r");
+        w.Panel()->Update();
+        real.LogWrite("\n");
+        w.Panel()->Update();
+        EXPECT_EQ(w.Panel()->LogView()->blockCount(), blocks + 2);
+        EXPECT_TRUE(w.Panel()->LogView()->toPlainText().endsWith("second half\nprecision?: 0.050 \nnext line"));
     }
     platform::SetHost(host.get());
 }

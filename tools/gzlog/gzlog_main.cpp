@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/common/stop_signals.h"
+#include "host/log/runtime_dir.h"
 #include "host/log/log_names.h"
 #include "tools/gzlog/log_viewer.h"
 
@@ -16,8 +17,8 @@ const char kUsage[] =
     "time it arrived (HH:MM:SS.mmm), until interrupted.\n"
     "\n"
     "  --runtime-dir DIR  where the simulator and the viewer meet, a directory\n"
-    "                     only you can write to (default $GZ_RUNTIME_DIR,\n"
-    "                     $XDG_RUNTIME_DIR or /tmp/gzsim-<uid>)\n"
+    "                     only you can write to (default\n"
+    "                     " GZ_DEFAULT_RUNTIME_DIR_HELP ")\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"

@@ -45,6 +45,9 @@ float SliderPositionNewtons(int32_t p);
 // The slider position whose force in the current row is nearest f newtons
 // (the lowest such position).
 int32_t SliderPositionForForce(float newtons);
+// True when the last tick took the force from the stand's stream (a test
+// mode): the slider then moves nothing the gauge shows.
+bool ForceFromStand();
 // The current capacity row's resolution in newtons.
 float ResolutionNewtons();
 // The capacity: the newton column of the current row.

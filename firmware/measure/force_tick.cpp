@@ -66,6 +66,8 @@ float CountsToNewtons(int32_t count) {
 
 float SliderPositionNewtons(int32_t p) { return CountsToNewtons(SliderCount(p)); }
 
+bool ForceFromStand() { return g_measure.forceFromStand; }
+
 int32_t SliderPositionForForce(float newtons) {
     int32_t best = platform::kSliderMin;
     float bestDistance = std::fabs(SliderPositionNewtons(best) - newtons);
@@ -81,6 +83,7 @@ int32_t SliderPositionForForce(float newtons) {
 
 void ForceTick() {
     ForceReading& r = g_measure.force;
+    g_measure.forceFromStand = !TestModeOff();
     if (TestModeOff()) {
         const SliderSample s = SampleSlider();
         r.current = CountsToNewtons(s.count);

@@ -28,6 +28,9 @@ struct MeasureState {
     uint32_t overloadCount = 0;
     float overloadEnter = 0.0f;
     float overloadLeave = 0.0f;
+    // Whether the last tick took the force from the stand's stream (a test
+    // mode) rather than the slider.
+    bool forceFromStand = false;
 
     // The numbered value fields (display_field.cpp).
     DisplayField display_fields[kDisplayFieldCount];

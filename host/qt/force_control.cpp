@@ -214,6 +214,8 @@ ForceControl::ForceControl(QWidget* parent) : QWidget(parent) {
     // Wide enough for the largest force, so the column does not jump.
     newtons_->setFixedSize(newtons_->fontMetrics().horizontalAdvance(QStringLiteral("-3088.88 N")) + 4,
                            newtons_->sizeHint().height());
+    source_ = new QLabel(this);
+    source_->setAlignment(Qt::AlignRight);
     unit_ = new TickingText(kUnitLabelSlack, this);
     unit_->SetAlignment(Qt::AlignRight);
     unit_->setToolTip(tr("The same force in the gauge's unit"));
@@ -227,12 +229,19 @@ ForceControl::ForceControl(QWidget* parent) : QWidget(parent) {
     validator->setNotation(QDoubleValidator::StandardNotation);
     field_->setValidator(validator);
     connect(field_, &QLineEdit::returnPressed, this, &ForceControl::TakeTypedForce);
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    note_->setVisible(false);
+    // Typing again puts the note away.
+    connect(field_, &QLineEdit::textEdited, note_, [this] { note_->setVisible(false); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(newtons_);
+    column->addWidget(source_);
     column->addWidget(unit_);
     column->addWidget(field_);
+    column->addWidget(note_);
     auto* row = new QHBoxLayout();
     row->setSpacing(0);
     row->addWidget(scale_);
@@ -256,8 +265,17 @@ ForceControl::ForceControl(QWidget* parent) : QWidget(parent) {
 void ForceControl::Refresh() {
     waitLimit_->stop();
     slider_->PaintWaitingMove();
-    const float newtons = SliderPositionNewtons(slider_->value());
     const FirmwareSnapshot snapshot = TakeSnapshot();
+    // In a test mode the gauge measures the stand's force, not the slider's.
+    const bool fromStand = ForceFromStand();
+    const float newtons = fromStand ? snapshot.force.net - snapshot.force.tareOffset
+                                    : SliderPositionNewtons(slider_->value());
+    if (fromStand != sourceFromStand_ || source_->text().isEmpty()) {
+        sourceFromStand_ = fromStand;
+        source_->setText(fromStand ? tr("from the stand (test mode)") : tr("from the slider"));
+        newtons_->setToolTip(fromStand ? tr("Force the stand applies, as the gauge measures it, in newtons")
+                                       : tr("Force the slider applies, in newtons"));
+    }
     const int column = snapshot.g_unit <= kUnitUser ? snapshot.g_unit : static_cast<int>(kUnitN);
     const float resolution = UnitResolution();
     const float inUnit = ConvertFromNewtons(newtons, column);
@@ -296,6 +314,20 @@ void ForceControl::TakeTypedForce() {
     const double value = QLocale::c().toDouble(field_->text().trimmed(), &ok);
     if (!ok) return;
     SetForce(static_cast<float>(value));
+    // The field shows the force the slider reached, not the one typed; a
+    // force beyond the slider's travel says so, with the travel's ends.
+    const float reached = SliderPositionNewtons(slider_->value());
+    field_->setText(QString::number(static_cast<double>(reached), 'f', DecimalsOf(ResolutionNewtons())));
+    const float low = SliderPositionNewtons(platform::kSliderMin);
+    const float high = SliderPositionNewtons(platform::kSliderMax);
+    QString why;
+    if (value > high || value < low) {
+        why = tr("%1 N is beyond the slider's travel with this load cell (%2 to %3 N): the slider is at its end")
+                  .arg(value, 0, 'g', 6)
+                  .arg(Newtons(low).chopped(2), Newtons(high).chopped(2));
+    }
+    note_->setText(why);
+    note_->setVisible(!why.isEmpty());
 }
 
 }  // namespace gzhost

@@ -11,6 +11,7 @@
 #include <vector>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QTimer;
 
@@ -75,7 +76,12 @@ public:
     ForceSlider* Slider() const { return slider_; }
     TickingText* NewtonsLabel() const { return newtons_; }
     TickingText* UnitLabel() const { return unit_; }
+    // Where the force shown comes from: the slider, or the stand in a test
+    // mode.
+    QLabel* Source() const { return source_; }
     QLineEdit* Field() const { return field_; }
+    // Why a typed force was not reached; hidden when it was.
+    QLabel* Note() const { return note_; }
     // Shows the slider's position, the force for it and the marks for the
     // firmware's capacity and unit as they are now.
     void Refresh();
@@ -90,6 +96,9 @@ private:
     TickingText* newtons_ = nullptr;
     TickingText* unit_ = nullptr;
     QLineEdit* field_ = nullptr;
+    QLabel* note_ = nullptr;
+    QLabel* source_ = nullptr;
+    bool sourceFromStand_ = false;
     // Shows a move that waited for a tick that did not come (paused meanwhile).
     QTimer* waitLimit_ = nullptr;
     std::array<float, 4> marksKey_{};  // what the marks were found for

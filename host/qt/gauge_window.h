@@ -90,6 +90,8 @@ public:
     // Runs a scenario file in the window; false (with the reason shown)
     // when it cannot be read or one is running already.
     bool RunScenarioFile(const QString& path);
+    // Where the first Save or Record dialog opens: the user's Pictures.
+    QString FirstSaveDir() const;
 
     FaceView* View() const { return view_; }
     QSlider* Slider() const;

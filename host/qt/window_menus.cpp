@@ -139,15 +139,18 @@ void GaugeWindow::BuildMenus() {
     }
 }
 
+QString GaugeWindow::FirstSaveDir() const {
+    // The user's Pictures folder, where pictures and animations are looked
+    // for; on a desktop that has not made it yet it is made, as the desktop
+    // would, rather than offering the gauge's data folder or the folder the
+    // program happened to start in.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir().mkpath(pictures)) return pictures;
+    return QDir::homePath();
+}
+
 QString GaugeWindow::AskPngPath(const QString& title, const QString& stem) {
-    if (lastSaveDir_.isEmpty()) {
-        lastSaveDir_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        // Without a pictures folder: the data directory, never the folder
-        // the program happened to be started in.
-        if (lastSaveDir_.isEmpty() || !QDir(lastSaveDir_).exists()) {
-            lastSaveDir_ = QDir(QString::fromStdString(host_.Options().dataDir)).absolutePath();
-        }
-    }
+    if (lastSaveDir_.isEmpty()) lastSaveDir_ = FirstSaveDir();
     const QString name = stem + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-hhmmss")) + ".png";
     QString path = QFileDialog::getSaveFileName(this, title, QDir(lastSaveDir_).filePath(name),
                                                 tr("PNG images (*.png)"));

@@ -23,4 +23,6 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DGZ_BUILD_BENCH=OFF >/dev/null
 targets=$(sed -n 's/^set(GZ_FUZZ_TARGETS \(.*\)/\1/p;/^  [a-z_]*fuzz[ )]/p' fuzz/CMakeLists.txt | tr -d ')')
 cmake --build build-fuzz -j"$(nproc)" --target $targets
-GZ_FUZZ_SECONDS=$seconds ctest --test-dir build-fuzz -L fuzz --output-on-failure --timeout $((seconds + 300)) "$@"
+# Each target fuzzes on one core: as many at once as there are cores.
+GZ_FUZZ_SECONDS=$seconds ctest --test-dir build-fuzz -L fuzz --output-on-failure -j"$(nproc)" \
+  --timeout $((seconds + 300)) "$@"

@@ -14,7 +14,8 @@ case "$kind" in
   asan)
     dir=build-asan
     sanitize=address
-    targets=""
+    # Every test program and what the tests run; no benchmark, no generator.
+    targets="--target test_programs"
     select=""
     ;;
   tsan)

@@ -57,7 +57,7 @@ void PrintTo(const Start& start, std::ostream* out) { *out << start.name << " se
 class MonkeyTest : public ::testing::TestWithParam<Start> {
 protected:
     void SetUp() override {
-        dataDir = MakeTempDir("gzmonkey");
+        dataDir = MakeMemoryTempDir("gzmonkey");
         ASSERT_FALSE(dataDir.empty());
         gzhost::HostOptions options;
         options.dataDir = dataDir;

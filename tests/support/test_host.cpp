@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "firmware/firmware.h"
 #include "platform/platform.h"
 
@@ -13,6 +15,15 @@ namespace gztest {
 std::string MakeTempDir(const char* stem) {
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + ".XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+std::string MakeMemoryTempDir(const char* stem) {
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    if (!std::filesystem::is_directory(shm, ec) || access(shm.c_str(), W_OK) != 0) return MakeTempDir(stem);
+    std::string pattern = (shm / (std::string(stem) + ".XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return MakeTempDir(stem);
     return pattern;
 }
 

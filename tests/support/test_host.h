@@ -38,6 +38,10 @@ public:
 // directory), and its removal with everything in it, also where a test
 // took its permissions away.
 std::string MakeTempDir(const char* stem);
+// The same in memory (/dev/shm) when the system has it: for tests that save
+// thousands of times and check what was saved, not that it reached a disk
+// (on a disk every save waits for its flush).
+std::string MakeMemoryTempDir(const char* stem);
 void RemoveTempDir(const std::string& dir);
 
 // The headless host with failures on request: the program's end, failed

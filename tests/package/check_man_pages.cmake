@@ -1,0 +1,23 @@
+# Every option a program's --help lists is in its man page:
+#   cmake -DPROGRAM=path/gzsim -DMAN_PAGE=share/man/gzsim.1 -P check_man_pages.cmake
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help failed (${status})")
+endif()
+file(READ ${MAN_PAGE} page)
+# roff writes a hyphen of an option as \-.
+string(REPLACE "\\-" "-" page "${page}")
+string(REGEX MATCHALL "(^|[ \n])--[a-z][a-z-]*" options "${help}")
+if(NOT options)
+  message(FATAL_ERROR "no options found in ${PROGRAM} --help:\n${help}")
+endif()
+set(missing "")
+foreach(option ${options})
+  string(STRIP "${option}" option)
+  if(NOT page MATCHES "${option}([^a-z-]|$)")
+    list(APPEND missing ${option})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "${MAN_PAGE} lacks ${missing}, which ${PROGRAM} --help lists")
+endif()

@@ -69,14 +69,14 @@ foreach(program gzsim gzlog gzstand)
 endforeach()
 
 # The installed program's display after power-on, checked by the build's.
-file(WRITE ${WORKDIR}/shows.gz "wait 3100\nlcd shows.png\n")
-file(WRITE ${WORKDIR}/compare.gz "wait 3100\ncompare shows.png\n")
+file(WRITE ${WORKDIR}/shows.gzs "wait 3100\nlcd shows.png\n")
+file(WRITE ${WORKDIR}/compare.gzs "wait 3100\ncompare shows.png\n")
 file(MAKE_DIRECTORY ${WORKDIR}/installed ${WORKDIR}/built ${WORKDIR}/damaged)
-run(${root}/usr/bin/gzsim --headless --script shows.gz --data-dir installed --runtime-dir installed)
-run(${BINARY_DIR}/gzsim --headless --script compare.gz --data-dir built --runtime-dir built)
+run(${root}/usr/bin/gzsim --headless --script shows.gzs --data-dir installed --runtime-dir installed)
+run(${BINARY_DIR}/gzsim --headless --script compare.gzs --data-dir built --runtime-dir built)
 # The installed menu texts damaged: the installed program shows otherwise.
 file(WRITE ${root}/usr/share/gzsim/vngzmv1.bin "damaged")
-execute_process(COMMAND ${root}/usr/bin/gzsim --headless --script compare.gz --data-dir damaged --runtime-dir damaged
+execute_process(COMMAND ${root}/usr/bin/gzsim --headless --script compare.gzs --data-dir damaged --runtime-dir damaged
                 WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
 if(status EQUAL 0)
   message(FATAL_ERROR "the installed gzsim did not read its own installed vngzmv1.bin")

@@ -43,8 +43,13 @@ echo "test.sh: built in $((built - start)) s, tests ran in $(($(date +%s) - buil
 [ "$status" = 0 ] || exit "$status"
 
 if [ "$all" = 1 ]; then
-  scripts/sanitize.sh asan
-  scripts/sanitize.sh tsan
-  scripts/fuzz.sh 60
+  # GZ_SANITIZERS=0 or GZ_FUZZ=0 leaves those runs out.
+  if [ "${GZ_SANITIZERS:-1}" != 0 ]; then
+    scripts/sanitize.sh asan
+    scripts/sanitize.sh tsan
+  fi
+  if [ "${GZ_FUZZ:-1}" != 0 ]; then
+    scripts/fuzz.sh 60
+  fi
   echo "test.sh --all: passed in $(($(date +%s) - start)) s"
 fi

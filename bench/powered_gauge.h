@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "host/headless/headless_host.h"
@@ -29,7 +29,7 @@ public:
         platform::SetHost(host_.get());
         ResetFirmware();
         if (settings) {
-            SetDefaults();
+            SetDefaults(ResolutionNewtons());
             settings(g_runtime.settings);
             SaveSettings();
         }

@@ -1,10 +1,11 @@
 #include "bench/screens.h"
 
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/menu/menu_nav.h"
-#include "firmware/runtime/screen_hooks.h"
+#include "firmware/app/screen_table.h"
+#include "firmware/stand/stand_link.h"
 #include "firmware/screens/memory_screen.h"
-#include "firmware/screens/memory_store.h"
+#include "firmware/measure/memory_store.h"
 #include "firmware/stand/stand_messages.h"
 
 const char* BenchScreenName(BenchScreen screen) {

@@ -6,7 +6,8 @@
 
 #include "bench/screens.h"
 #include "firmware/firmware.h"
-#include "firmware/runtime/screen_hooks.h"
+#include "firmware/app/screen_table.h"
+#include "firmware/stand/stand_link.h"
 #include "firmware/stand/stand_messages.h"
 #include "firmware/stand/stand_state.h"
 

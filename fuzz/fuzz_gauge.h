@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "firmware/firmware.h"
-#include "firmware/menu/menu_state.h"
+#include "firmware/display/display_state.h"
 #include "platform/platform.h"
 
 namespace gzfuzz {
@@ -130,9 +130,9 @@ inline GaugeHost& StartGauge(int capacityRow = 5, int model = 0) {
     // The menu-text file stays loaded from one run to the next, as it does
     // for the life of the program: loading and checking it again for every
     // input was most of the work (menu_text_fuzz fuzzes the loader).
-    MenuTextState text = std::move(g_menu.text);
+    MenuTextFileState text = std::move(g_display.menu_text);
     ResetFirmware();
-    g_menu.text = std::move(text);
+    g_display.menu_text = std::move(text);
     AttachDisplaySurface(h.face.data(), platform::kFaceWidth);
     SelectCapacityRow(capacityRow);
     SelectModel(model);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "fuzz/fuzz_gauge.h"
 
 namespace {

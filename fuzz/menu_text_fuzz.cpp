@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "firmware/display/display_state.h"
 #include "firmware/display/text.h"
 #include "firmware/firmware.h"
 #include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "fuzz/null_host.h"
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint32_t> face(static_cast<size_t>(platform::kFaceWidth) * platform::kFaceHeight);
     gzfuzz::InstallNullHost();
     AttachDisplaySurface(face.data(), platform::kFaceWidth);
+    g_display.menu_text = MenuTextFileState{};
     g_menu.text = MenuTextState{};
     if (!LoadMenuTextImage(data, size)) return 0;
 

@@ -4,12 +4,13 @@
 // and some keys.
 #pragma once
 
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/menu/menu_nav.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
+#include "firmware/app/screen_table.h"
+#include "firmware/stand/stand_link.h"
 #include "firmware/screens/info_screen.h"
 #include "fuzz/fuzz_gauge.h"
 

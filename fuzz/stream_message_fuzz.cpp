@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "fuzz/fuzz_gauge.h"
 #include "fuzz/screen_tour.h"
 

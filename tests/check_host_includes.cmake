@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # firmware's file-format headers, since they write the files and messages
 # the firmware reads.
 set(front_door "firmware/firmware.h")
-set(file_formats "firmware/menu/menu_text_format.h" "firmware/stand/stand_messages.h")
+set(file_formats "firmware/display/menu_text_format.h" "firmware/stand/stand_messages.h")
 file(GLOB_RECURSE sources ${SOURCE_DIR}/host/*.h ${SOURCE_DIR}/host/*.cpp
      ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp)
 set(bad "")

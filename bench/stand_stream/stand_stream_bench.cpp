@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/main_screen.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     platform::SetHost(&host);
     ResetFirmware();
     // A LOAD test slow enough to run through the whole benchmark.
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     g_runtime.settings.test_mode = kTestModeLoad;
     g_runtime.settings.target_load = 90.0f;
     g_runtime.settings.load_test_speed = 6.0f;

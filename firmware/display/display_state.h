@@ -1,12 +1,13 @@
-// Everything the display layer changes as it runs: the 180-degree flip and
-// the startup font read at program start. One instance, g_display; the
-// reset assigns a fresh one.
+// Everything the display layer changes as it runs: the 180-degree flip,
+// the startup font read at program start and the loaded menu-text file.
+// One instance, g_display; the reset assigns a fresh one.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "firmware/display/lcd.h"
+#include "firmware/display/menu_text_file.h"
 #include "firmware/display/startup_font.h"
 
 // The startup font file as read (startup_font.cpp): its glyphs, in file
@@ -39,10 +40,39 @@ struct DecodedPicture {
 inline constexpr int32_t kDecodedPictureSlots = 64;
 inline constexpr int32_t kDecodedPictureMaxPixels = 96 * 96;
 
+// The copied text GetText hands out.
+struct TextBuffer {
+    uint16_t leadWord = 0;
+    uint16_t length = 0;
+    char16_t text[kMaxTextChars + 1] = {};
+};
+
+// The loaded menu-text file (menu_text_file.cpp).
+struct MenuTextFileState {
+    // The file twice: once from an even address and once shifted by one
+    // byte, so that the characters of a string record at any position can be
+    // handed out in place, correctly aligned. Held as char16_t so that
+    // reading them as characters is reading char16_t objects.
+    std::vector<char16_t> evenImage;
+    std::vector<char16_t> oddImage;
+    size_t imageSize = 0;
+    bool imageLoaded = false;
+    uint32_t stringSection = 0;
+    uint32_t fontSection = 0;
+    LanguageEntry languages[menufile::kMaxLanguages] = {};
+    int32_t languageCount = 0;
+    FontEntry fonts[menufile::kMaxFonts] = {};
+    int32_t fontCount = 0;
+    GlyphCodeTable glyphCodes[menufile::kMaxFonts] = {};
+    bool loadingGuard = false;
+    TextBuffer textBuffer;
+};
+
 struct DisplayState {
     uint8_t g_lcd_flip = 0;  // 1: everything drawn turns by 180 degrees
     StartupFontState startup_font;
     DecodedPicture decoded[kDecodedPictureSlots];
+    MenuTextFileState menu_text;
 };
 
 extern DisplayState g_display;

@@ -7,7 +7,6 @@
 #include "firmware/display/display_surface.h"
 #include "firmware/display/text.h"
 #include "firmware/runtime/log.h"
-#include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"
 
@@ -275,15 +274,18 @@ void drawBatteryOutline() {
     LcdVLine(29, 27 + o, 5, kBlack);
 }
 
-void CheckDisplayLost() {
+void SetDisplayFlip(uint8_t flag) {
+    g_display.g_lcd_flip = flag;
+    g_runtime.display_flip_active = flag;
+}
+
+bool CheckDisplayLost() {
     platform::Host& h = platform::host();
     static constexpr int32_t kProbes[3][2] = {{5, 5}, {315, 5}, {5, 235}};
     for (const auto& probe : kProbes) {
         const uint32_t own = h.PictureOwnPixel(platform::kDisplayLeft + probe[0], platform::kDisplayTop + probe[1]);
-        if (ShownPixel(probe[0], probe[1]) == own) {
-            PowerOn();
-            return;
-        }
+        if (ShownPixel(probe[0], probe[1]) == own) return true;
     }
+    return false;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 
 enum LcdColour : uint8_t {
     kBlack = 0,
@@ -71,5 +71,9 @@ void clearSoftkeyCell(int32_t cellId);
 int32_t drawSoftkeyText(int32_t cellId, const char16_t* text, uint8_t fontId, uint8_t palette);
 void drawBatteryOutline();
 
-// Runs PowerOn when the host's picture shows through the display area again.
-void CheckDisplayLost();
+// Turns everything drawn from now on by 180 degrees (1) or not (0).
+void SetDisplayFlip(uint8_t flag);
+
+// True when the host's picture shows through the display area again (program
+// start, a repaint by the window system): the caller powers the gauge on.
+bool CheckDisplayLost();

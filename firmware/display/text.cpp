@@ -1,6 +1,6 @@
 #include "firmware/display/text.h"
 
-#include "firmware/menu/menu_text_format.h"
+#include "firmware/display/menu_text_format.h"
 
 constexpr uint16_t GlyphPalettes[kPaletteCount][kGlyphLevels] = {
     // 0 white ink on black

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "firmware/display/lcd.h"
-#include "firmware/menu/menu_text.h"
+#include "firmware/display/menu_text_file.h"
 
 inline constexpr int kPaletteCount = 9;
 inline constexpr int kGlyphLevels = 16;

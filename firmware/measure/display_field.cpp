@@ -4,7 +4,7 @@
 #include "firmware/display/text.h"
 #include "firmware/measure/measure_state.h"
 #include "firmware/measure/units.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
 
 namespace {

@@ -7,16 +7,13 @@
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
 #include "firmware/runtime/device_services.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/menu_ids.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
-#include "firmware/stand/stand_messages.h"
 #include "platform/platform.h"
 
 namespace {
-
-constexpr uint32_t kOverloadCounter = 10;
 
 // A float outside the 32-bit range converts to the "integer indefinite"
 // value, as the gauge's converter does; a plain cast would be undefined.
@@ -33,7 +30,7 @@ void CheckOverload() {
         if (f > g_measure.overloadEnter || f < -g_measure.overloadEnter) {
             g_measure.overloadActive = 1;
             ++g_measure.overloadCount;
-            WriteStoredCounter(kOverloadCounter, g_measure.overloadCount & 0xFFFFu);
+            WriteStoredCounter(kCounterOverloads, g_measure.overloadCount & 0xFFFFu);
         }
     } else if (-g_measure.overloadLeave < f && f < g_measure.overloadLeave) {
         g_measure.overloadActive = 0;
@@ -90,8 +87,8 @@ void ForceTick() {
         r.peakComp = CountsToNewtons(s.lowest);
         r.peakTens = CountsToNewtons(s.highest);
     } else {
-        r.current = SnapshotStandForce();
-        g_measure.travel.distance = SnapshotStandTravel();
+        r.current = g_runtime.hooks.standForce();
+        g_measure.travel.distance = g_runtime.hooks.standTravel();
         g_measure.travel.distanceRel = g_measure.travel.distance;
         if (r.current > r.peakTens) {
             r.peakTens = r.current;
@@ -136,7 +133,7 @@ bool ZeroReading() {
     if (TestModeOff()) {
         g_measure.force.tareOffset = -g_measure.force.current;
     } else {
-        SendStandCommand(kStandZeroForce, 0.0f, 0.0f, 0.0f);
+        g_runtime.hooks.zeroStandForce();  // the stand measures the force
     }
     ResetSliderExtremes();
     return true;

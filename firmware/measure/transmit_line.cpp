@@ -4,7 +4,7 @@
 #include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"

@@ -2,10 +2,9 @@
 
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/measure_state.h"
-#include "firmware/menu/menu_ids.h"
-#include "firmware/menu/menu_text.h"
+#include "firmware/runtime/menu_ids.h"
+#include "firmware/display/menu_text_file.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 
 // Indexes of UnitName beyond the force units.
 inline constexpr int kUnitNameMm = 6;
@@ -12,3 +12,6 @@ inline constexpr int kUnitNameStaticCof = 8;
 inline constexpr int kUnitNameKineticCof = 9;
 
 // UnitName is in firmware.h.
+
+// Sets g_unit and metric_units from a unit setting.
+void SelectUnit(int32_t unitId);

@@ -5,16 +5,15 @@
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/menu/editor.h"
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/menu/settings_binding.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 
 namespace {
@@ -212,9 +211,9 @@ bool SelectRow(uint32_t id) {
 void DoMenuAction(uint32_t id) {
     g_runtime.menu_open = 0;
     switch (id) {
-        case kMemoryDisplay: openMemoryScreen(); break;
-        case kAbout: showInfoScreen(1); break;
-        case kBluetoothInfo: showInfoScreen(5); break;
+        case kMemoryDisplay: g_runtime.hooks.openMemoryScreen(); break;
+        case kAbout: g_runtime.hooks.showInfoScreen(1); break;
+        case kBluetoothInfo: g_runtime.hooks.showInfoScreen(5); break;
         default: break;
     }
     // Nothing took over (an empty data memory, an action without a screen):
@@ -268,13 +267,7 @@ void MenuKey(uint8_t keyCode) {
 
 void LeaveMenu() {
     g_runtime.menu_open = 0;
-    if (g_runtime.settings.test_mode == kTestModeOff) {
-        g_runtime.ScreenState = kScreenMain;
-        startMainScreen();
-    } else {
-        g_runtime.ScreenState = kScreenTest;
-        startTestScreen();
-    }
+    g_runtime.hooks.startScreen(g_runtime.settings.test_mode == kTestModeOff ? kScreenMain : kScreenTest);
 }
 
 void ExitMenu() {
@@ -299,7 +292,7 @@ void ExitMenu() {
     SaveSettings();
     SetDisplayFlip(s.display_flipped);
     g_menu.nav.passwordPrompt = false;
-    RestartStandLinkWatch();
+    g_runtime.hooks.restartStandLinkWatch();
     LeaveMenu();
 }
 

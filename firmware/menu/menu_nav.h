@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 
 inline constexpr int32_t kAccessCode = 618;
 

@@ -1,6 +1,5 @@
 // Everything the menu changes as it runs: navigation, the value and text
-// editor, the settings binding's hand-over, and the loaded menu-text file
-// with each row's text. One instance, g_menu; the reset assigns a fresh one.
+// editor, the settings binding's hand-over, and each row's text. One instance, g_menu; the reset assigns a fresh one.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +9,8 @@
 #include "firmware/menu/editor.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
-#include "firmware/menu/menu_text_format.h"
 #include "firmware/menu/settings_binding.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 
 // The menu screen (menu_nav.cpp), live while the device is on.
 struct MenuNavState {
@@ -59,33 +57,9 @@ struct SettingsBindingState {
     char16_t valueTextBuffer[kValueTextChars] = {};
 };
 
-// The copied text GetText hands out.
-struct TextBuffer {
-    uint16_t leadWord = 0;
-    uint16_t length = 0;
-    char16_t text[kMaxTextChars + 1] = {};
-};
-
-// The loaded menu-text file and each row's text in it (menu_text.cpp).
+// Each MenuTable row's text (menu_text.cpp): its position in the menu-text
+// file, 0 for none.
 struct MenuTextState {
-    // The file twice: once from an even address and once shifted by one
-    // byte, so that the characters of a string record at any position can be
-    // handed out in place, correctly aligned. Held as char16_t so that
-    // reading them as characters is reading char16_t objects.
-    std::vector<char16_t> evenImage;
-    std::vector<char16_t> oddImage;
-    size_t imageSize = 0;
-    bool imageLoaded = false;
-    uint32_t stringSection = 0;
-    uint32_t fontSection = 0;
-    LanguageEntry languages[menufile::kMaxLanguages] = {};
-    int32_t languageCount = 0;
-    FontEntry fonts[menufile::kMaxFonts] = {};
-    int32_t fontCount = 0;
-    GlyphCodeTable glyphCodes[menufile::kMaxFonts] = {};
-    bool loadingGuard = false;
-    TextBuffer textBuffer;
-    // Each MenuTable row's text: its position in the file, 0 for none.
     uint32_t textOffset[kMenuRowCount] = {};
 };
 

@@ -1,6 +1,6 @@
 #include "firmware/menu/menu_table.h"
 
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 
 enum class MenuKind : uint32_t {
     Submenu = 0,        // opens the list of its children

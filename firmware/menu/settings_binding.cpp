@@ -10,17 +10,16 @@
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
 #include "firmware/menu/editor.h"
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/menu/menu_nav.h"
 #include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/runtime/device_services.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
-#include "firmware/screens/memory_store.h"
+#include "firmware/measure/memory_store.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void ApplyStoredBaudRate() {
 // Set Defaults acts like choosing each default: the unit, the language and
 // the backlight take effect at once, as they would from their own lists.
 void ApplyDefaults() {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     SelectUnit(g_runtime.settings.unit);
     InitMenuText();
     SetBacklightInt(static_cast<uint16_t>(g_runtime.settings.backlight_level));

@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "firmware/display/display_state.h"
-#include "firmware/display/lcd.h"
-#include "firmware/menu/menu_ids.h"
 #include "firmware/runtime/log.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"
 
@@ -36,11 +33,6 @@ void QueryBluetooth(char* address, uint8_t* present) {
 }
 
 void SetBacklightInt(uint16_t level) { LogLabelNumber("SetBacklightInt:", level); }
-
-void SetDisplayFlip(uint8_t flag) {
-    g_display.g_lcd_flip = flag;
-    g_runtime.display_flip_active = flag;
-}
 
 bool ExternalPowerPresent() { return g_runtime.external_power_present; }
 

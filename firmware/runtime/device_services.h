@@ -11,13 +11,19 @@ int32_t BatteryCurrentMa();
 float BatteryPercent();
 int32_t BatteryVoltageMv();
 void ReadSerialNumber(char* buffer);  // at least 15 bytes
+// Stored counters (ReadStoredCounter, WriteStoredCounter): the overload
+// count, low 16 bits.
+inline constexpr uint32_t kCounterOverloads = 10;
+// Device parameters (ReadDeviceParameter): the splash variant (not 0: the
+// logo in its parts) and the load cell's CapacityTable row.
+inline constexpr uint32_t kParameterSplashVariant = 11;
+inline constexpr uint32_t kParameterCellRow = 12;
 uint32_t ReadStoredCounter(uint32_t counter);
 void WriteStoredCounter(uint32_t counter, uint32_t value);
 int8_t ReadDeviceParameter(uint32_t parameter);
 void ReadFirmwareVersion(char* buffer);  // 9 bytes
 void QueryBluetooth(char* address, uint8_t* present);  // address: 13 bytes
 void SetBacklightInt(uint16_t level);
-void SetDisplayFlip(uint8_t flag);
 // True unless a test switched external power off (auto-off).
 bool ExternalPowerPresent();
 void RequestSound(uint32_t ms);

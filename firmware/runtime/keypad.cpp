@@ -1,8 +1,6 @@
 #include "firmware/runtime/keypad.h"
 
-#include "firmware/measure/capacity_table.h"
 #include "firmware/runtime/device_services.h"
-#include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "platform/platform.h"
@@ -182,10 +180,10 @@ void MarkActivity(float force) {
     g_runtime.keypad.activity_force = force;
 }
 
-void CheckAutoOff(float force) {
+void CheckAutoOff(float force, float capacityNewtons) {
     const float delta = force - g_runtime.keypad.activity_force;
     const float magnitude = delta < 0 ? -delta : delta;
-    if (magnitude > 0.01f * CapacityNewtons() || ExternalPowerPresent()) MarkActivity(force);
+    if (magnitude > 0.01f * capacityNewtons || ExternalPowerPresent()) MarkActivity(force);
     const uint32_t delay = static_cast<uint32_t>(g_runtime.settings.auto_off_s);
     if (g_runtime.settings.auto_off_s != 0 && TickClockMs() > g_runtime.keypad.last_activity_ms + delay * 1000u)
         PowerOff();

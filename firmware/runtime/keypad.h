@@ -28,7 +28,9 @@ uint8_t ReadKeyEvent();
 uint8_t ToKeyCode(uint8_t rawEvent);
 uint8_t RemapFlippedKeys(uint8_t port);
 void MarkActivity(float force);
-void CheckAutoOff(float force);
+// Switches the gauge off after the auto-off time without activity: a key, or
+// a force that moved by more than 1 % of the capacity (in newtons).
+void CheckAutoOff(float force, float capacityNewtons);
 void PowerOff();
 
 // All four key machines back to Idle (power-on after a hold-to-power-off).

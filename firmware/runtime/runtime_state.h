@@ -8,20 +8,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "firmware/runtime/hooks.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
-#include "firmware/runtime/screen_hooks.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/settings.h"
-
-// Key handler and periodic work of each ScreenState, as the program starts.
-inline constexpr std::array<ScreenEntry, 6> kScreenTable = {{
-    {MenuKey, nullptr},
-    {memoryScreenKey, updateMemoryScreen},
-    {mainScreenKey, MainScreenPeriodic},
-    {testScreenKey, updateTestScreen},
-    {EditorKey, nullptr},
-    {infoScreenKey, updateInfoScreen},
-}};
 
 // The four key machines and the timers they share (keypad.cpp).
 struct KeypadState {
@@ -45,10 +35,12 @@ struct SharedU32 : std::atomic<uint32_t> {
 };
 
 struct RuntimeState {
-    // The scheduler (main_loop.cpp). ScreenTable is data, kept here so that
-    // tests can put stand-in screens in it.
+    // The scheduler (app/scheduler.cpp). ScreenTable is data, kept here so
+    // that tests can put stand-in screens in it; the top layer fills it and
+    // the hooks at reset (app/reset.cpp).
     int32_t ScreenState = kScreenMain;
-    std::array<ScreenEntry, 6> ScreenTable = kScreenTable;
+    std::array<ScreenEntry, kScreenCount> ScreenTable{};
+    UpwardHooks hooks;
     uint8_t device_off = 0;
     uint32_t keepalive_due_ms = 0;
     MemoryRecord last_test_result{};

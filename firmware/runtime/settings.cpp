@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "firmware/measure/capacity_table.h"
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/runtime/log.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"
 
@@ -51,7 +50,7 @@ void KeepUnreadableFile(const char* name, const char* consequence, bool& kept) {
 
 }  // namespace
 
-void SetDefaults() {
+void SetDefaults(float userResolution) {
     SettingsRecord& s = g_runtime.settings;
     s.format_version = kSettingsFormatVersion;
     s.unit = kUnitsN;
@@ -114,23 +113,23 @@ void SetDefaults() {
     s.dist_tolerance_low = 0.0f;
     s.bt_keyboard_mode = 0;
     s.xmit_comp_minus = 0;
-    s.user_resolution = ResolutionNewtons();
+    s.user_resolution = userResolution;
 }
 
-void LoadSettings() {
+void LoadSettings(float userResolution) {
     const long got = platform::host().ReadDataFile(kSettingsFileName, &g_runtime.settings, sizeof g_runtime.settings);
     if (got == platform::kFileUnreadable) {
         // The file is there but cannot be read: its contents are unknown, so
         // the gauge runs on the defaults and never writes over it.
         KeepUnreadableFile(kSettingsFileName, "running on the defaults", g_runtime.settings_file_kept);
-        SetDefaults();
+        SetDefaults(userResolution);
         return;
     }
     if (got < 0) {
         // First start (or the file went away): begin from the defaults and
         // store them, so the gauge never runs on an all-zero record.
         LogPrintf("Failed to open %s, using defaults\n", kSettingsFileName);
-        SetDefaults();
+        SetDefaults(userResolution);
         SaveSettings();
         return;
     }
@@ -138,7 +137,7 @@ void LoadSettings() {
         LogPrintf("Failed to read from %s read_result %d\n", kSettingsFileName, 0);
     }
     if (g_runtime.settings.format_version != kSettingsFormatVersion) {
-        SetDefaults();
+        SetDefaults(userResolution);
         SaveSettings();
     }
 }

@@ -6,8 +6,12 @@
 
 #include "firmware/runtime/settings_record.h"
 
-void SetDefaults();
-void LoadSettings();
+// The record a gauge starts from; userResolution is the user unit's step (the
+// capacity row's resolution in newtons, which the measuring layer knows).
+void SetDefaults(float userResolution);
+// Reads "Settingsdata.bin"; a missing, unreadable or outdated one gives the
+// defaults (SetDefaults(userResolution)).
+void LoadSettings(float userResolution);
 bool SaveSettings();
 void LoadMemory();
 bool SaveMemory();

@@ -11,7 +11,7 @@
 #include "firmware/menu/menu_text.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/main_screen.h"
 #include "firmware/screens/screen_return.h"

@@ -23,8 +23,10 @@ inline constexpr uint32_t kTagBluetoothModule = 1228;
 // Room for the capacity line and its end.
 inline constexpr int kCapacityLineCapacity = 24;
 
-// The splash, variant 3 (the whole logo) or 4 (the logo in its parts); it
-// holds the firmware thread for three seconds.
+// The splash variants: the whole logo, or the logo in its parts.
+inline constexpr int kSplashWholeLogo = 3;
+inline constexpr int kSplashLogoParts = 4;
+// The splash in a variant; it holds the firmware thread for three seconds.
 void drawSplash(int variant);
 // Page 1 (About) or 5 (Bluetooth Info).
 void showInfoScreen(int page);

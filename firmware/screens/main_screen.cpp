@@ -5,12 +5,12 @@
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
+#include "firmware/menu/menu_nav.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/log.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/screens_state.h"
@@ -194,13 +194,6 @@ void ShowPanel(const ShownValues& v) {
 
 }  // namespace
 
-int32_t FlipOffset() { return g_runtime.display_flip_active ? 35 : 0; }
-
-void drawMenuSymbol() {
-    const int32_t ys[3] = {230, 224, 218};
-    for (int32_t y : ys) LcdHLine(145, g_runtime.display_flip_active ? y - 208 : y, 30, kBlack);
-}
-
 void startMainScreen() {
     LogLabelNumber("startMainScreen ", 1);
     g_screens.main.toleranceInBand = true;
@@ -221,7 +214,7 @@ void startMainScreen() {
                kCofFont, kPaletteBlack);
     DrawModeSymbol(f);
     DrawUnitBox(g_measure.g_unit, 150, 13);
-    drawMenuSymbol();
+    DrawMenuSymbol();
     drawSoftkey(kSoftkeyLeft);
     drawSoftkey(kSoftkeyRight);
     drawPeakPanel(g_runtime.settings.mode == kModeRealtime ? 0 : 1);
@@ -279,7 +272,7 @@ void updateMainScreen() {
     drawBatteryLevel(static_cast<int32_t>(BatteryPercent()));
 }
 
-bool runSoftkeyOfKey(uint8_t keyCode) {
+bool RunSoftkeyOfKey(uint8_t keyCode) {
     if (keyCode != LeftPressed && keyCode != RightPressed) return false;
     // The physical left key serves the label shown on the physical left.
     const bool left = (keyCode == LeftPressed) != (g_runtime.display_flip_active != 0);
@@ -288,7 +281,7 @@ bool runSoftkeyOfKey(uint8_t keyCode) {
 }
 
 void mainScreenKey(uint8_t keyCode) {
-    if (runSoftkeyOfKey(keyCode)) return;
+    if (RunSoftkeyOfKey(keyCode)) return;
     switch (keyCode) {
         case MiddlePressed:
             EnterMenu();

@@ -6,15 +6,15 @@
 #include "firmware/measure/measure_state.h"
 #include "firmware/measure/transmit_line.h"
 #include "firmware/measure/units.h"
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/runtime/device_services.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/main_screen.h"
-#include "firmware/screens/memory_store.h"
+#include "firmware/screens/memory_screen.h"
+#include "firmware/measure/memory_store.h"
 #include "firmware/screens/screens_state.h"
 
 namespace {
@@ -59,8 +59,8 @@ void runSoftkeyAction(int32_t cellId) {
         case kActionSave: saveReading(cellId); break;
         case kActionMode: cycleMode(); break;
         case kActionStats: openMemoryScreen(); break;
-        case kActionStartStop: StandStartStopAction(); break;
-        case kActionReturn: StandReturnAction(); break;
+        case kActionStartStop: g_runtime.hooks.standStartStopAction(); break;
+        case kActionReturn: g_runtime.hooks.standReturnAction(); break;
         default: break;
     }
 }
@@ -107,13 +107,16 @@ void saveReading(int32_t cellId) {
     if (!TestModeOff()) {
         const MemoryRecord& r = g_runtime.last_test_result;
         storeReading(r.firstValue, r.secondValue, r.readingKind);
+        RedrawSaveLabels();
     } else {
         float value = 0.0f;
         if (!ChooseReading(value)) return;
         if (g_runtime.settings.mode == kModeAverage && g_runtime.settings.cof_enabled) {
             storeReading(g_screens.average.cofStatic, g_screens.average.cofKinetic, kReadingCof);
+            RedrawSaveLabels();
         } else {
             storeReading(value, 0.0f, kReadingForce);
+            RedrawSaveLabels();
         }
     }
     drawSoftkey(cellId);

@@ -9,7 +9,7 @@
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/memory_screen.h"
-#include "firmware/screens/memory_store.h"
+#include "firmware/measure/memory_store.h"
 #include "firmware/screens/memory_views.h"
 #include "firmware/screens/screens_state.h"
 

@@ -6,7 +6,7 @@
 #include "firmware/measure/units.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/screens_state.h"
-#include "firmware/screens/memory_store.h"
+#include "firmware/measure/memory_store.h"
 
 namespace {
 

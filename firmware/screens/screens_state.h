@@ -7,16 +7,13 @@
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/memory_statistics_record.h"
 
-// The main screen (main_screen.cpp, main_screen_parts.cpp).
+// The main screen (main_screen.cpp, main_screen_actions.cpp).
 struct MainScreenState {
     bool toleranceInBand = true;
     bool blinkActive = false;
     bool blinkVisible = true;
     uint32_t nextBlinkMs = 0;
     uint8_t PeakPanelLayout = 0;
-    int32_t tensionMarkerX = 0;
-    int32_t compressionMarkerX = 0;
-    uint8_t batteryLevelShown = 0;
 };
 
 // The AVERAGE mode (average_mode.cpp).

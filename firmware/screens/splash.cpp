@@ -2,7 +2,7 @@
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/runtime/device_services.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/info_screen.h"
 #include "firmware/screens/main_screen.h"
@@ -40,7 +40,7 @@ void DrawWholeLogo() {
 
 void drawSplash(int variant) {
     LcdClear(kWhite);
-    if (variant == 4) {
+    if (variant == kSplashLogoParts) {
         DrawLogoParts();
     } else {
         DrawWholeLogo();

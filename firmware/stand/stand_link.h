@@ -14,10 +14,23 @@
 #include <vector>
 
 #include "firmware/firmware.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/stand/stand_messages.h"
 
 // DeliverStreamMessage, the host's entry, is in firmware.h.
+
+// Hands one command to the host, which sends it to the stand in order and
+// without holding the tick.
+void SendStandCommand(uint32_t code, float a1, float a2, float a3);
+// Evaluates the stream messages that arrived since the last tick; the first
+// thing every timer tick does, whether the gauge is on or off.
+void ProcessStreamInbox();
+void TakeStreamSnapshot();
+// The stand's force (N) and travel (mm) from the per-tick stream snapshot.
+float SnapshotStandForce();
+float SnapshotStandTravel();
+// lastStreamTick := now: the link supervision counts its 1000 ms afresh
+// (the menu calls it when it closes).
+void RestartStandLinkWatch();
 
 // True when more than 1000 ms have passed since a stream connection was
 // last processed.

@@ -4,12 +4,14 @@
 
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
-#include "firmware/screens/memory_store.h"
+#include "firmware/measure/memory_store.h"
 #include "firmware/stand/stand_link.h"
 #include "firmware/stand/stand_state.h"
+#include "firmware/stand/test_screen.h"
+#include "firmware/widgets/widgets.h"
 
 namespace {
 
@@ -199,7 +201,9 @@ void ProcessStreamMessage(const StreamMessage& message) {
     s.havePrev = false;
     if (!EndsTest(message.limit)) return;
     Send({{kStandSequenceBegin}, {kStandMotionOpen}, {kStandLimitArm}, {kStandSequenceEnd}});
-    storeReading(g_runtime.last_test_result.firstValue, g_runtime.last_test_result.secondValue, g_runtime.last_test_result.readingKind);
+    const MemoryRecord& result = g_runtime.last_test_result;
+    storeReading(result.firstValue, result.secondValue, result.readingKind);
+    RedrawSaveLabels();
     SendEndOfTest(false);
     s.testState = kTestFinished;
     if (g_runtime.settings.test_option_1161) ReturnStand();

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "firmware/menu/menu_ids.h"
-#include "firmware/runtime/screen_hooks.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/stand/stand_messages.h"
 
 // last_test_result := 0, 0, kind 0; then the reset sequence.
@@ -16,5 +15,9 @@ void StartTest();
 void StopTest();
 // ResetStand, then the return sequence; the test is Stopped.
 void ReturnStand();
+// The stand test soft keys: action 1172 starts or stops the test, 1173
+// returns the stand.
+void StandStartStopAction();
+void StandReturnAction();
 // One stream message of the stand, for the test that runs.
 void ProcessStreamMessage(const StreamMessage& message);

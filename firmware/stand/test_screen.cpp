@@ -8,10 +8,11 @@
 #include "firmware/measure/measure_state.h"
 #include "firmware/measure/number_format.h"
 #include "firmware/measure/units.h"
+#include "firmware/menu/menu_nav.h"
 #include "firmware/menu/menu_text.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/main_screen.h"
@@ -143,7 +144,7 @@ void startTestScreen() {
     DrawText(u"D", 10, Y(121), kValueFont, kPaletteBlack);
     SetupUnitFields();
     DrawTarget();
-    drawMenuSymbol();
+    DrawMenuSymbol();
     drawSoftkeyBar();
     drawLoadBarFrame();
     drawStartStopSymbol();
@@ -193,7 +194,7 @@ void testScreenKey(uint8_t keyCode) {
         if (keyCode <= BottomPressed) dismissTestMessage();
         return;
     }
-    if (runSoftkeyOfKey(keyCode)) return;
+    if (RunSoftkeyOfKey(keyCode)) return;
     switch (keyCode) {
         case MiddlePressed:
             LcdClear(kWhite);

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "firmware/runtime/screen_hooks.h"
 
 // Display fields of the test screen.
 inline constexpr int kFieldTarget = 0;
@@ -17,6 +16,13 @@ inline constexpr int kFieldTravelUnit = 4;
 
 // Text of the message shown while the stand's stream is missing.
 inline constexpr uint32_t kTextNoStandLink = 1223;
+
+void startTestScreen();
+void testScreenKey(uint8_t keyCode);
+void updateTestScreen();
+// The start/stop soft key's symbol (action 1172): start, or stop while a
+// test runs.
+void drawStartStopSymbol();
 
 // A red box over the load bar with the text of textId.
 void showTestMessage(uint32_t textId);

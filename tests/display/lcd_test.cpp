@@ -3,7 +3,7 @@
 
 #include "firmware/display/display_state.h"
 #include "firmware/display/lcd.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "platform/platform.h"
 #include "support/test_host.h"
@@ -169,17 +169,26 @@ TEST_F(LcdTest, BatteryOutlineMovesDownWhenFlipped) {
     EXPECT_EQ(BlackPixels().size(), normal);
 }
 
-TEST_F(LcdTest, DisplayLostRunsPowerOnOnlyWhenAProbeShowsThePicture) {
+TEST_F(LcdTest, TheDisplayIsLostWhileAnyProbeShowsThePicture) {
     host->RepaintPicture();
-    g_runtime.ScreenState = 4;
+    EXPECT_TRUE(CheckDisplayLost());
     // Two probes covered, one bare: still lost.
     LcdPutPixel(5, 5, 0xFFFFFF);
     LcdPutPixel(315, 5, 0xFFFFFF);
-    CheckDisplayLost();
+    EXPECT_TRUE(CheckDisplayLost());
+    LcdPutPixel(5, 235, 0xFFFFFF);
+    EXPECT_FALSE(CheckDisplayLost());
+}
+
+TEST_F(LcdTest, TheTickPowersOnWhenTheDisplayIsLost) {
+    host->RepaintPicture();
+    g_runtime.ScreenState = kScreenEditor;
+    FirmwareTimerTick();
     EXPECT_EQ(g_runtime.ScreenState, kScreenMain);
-    g_runtime.ScreenState = 4;
-    CheckDisplayLost();  // power-on cleared the display: nothing more
-    EXPECT_EQ(g_runtime.ScreenState, 4);
+    EXPECT_FALSE(CheckDisplayLost());  // power-on drew over every probe
+    g_runtime.ScreenState = kScreenEditor;
+    FirmwareTimerTick();
+    EXPECT_EQ(g_runtime.ScreenState, kScreenEditor);
 }
 
 // Levels pictures are kept decoded between draws; whatever the picture's

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "firmware/firmware.h"
+#include "firmware/app/screen_table.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/measure_state.h"
 #include "firmware/menu/menu_state.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/screens_state.h"
+#include "firmware/widgets/widgets_state.h"
 #include "support/test_host.h"
 
 namespace gztest {
@@ -117,7 +119,7 @@ TEST_F(FrontDoorTest, TheSnapshotCopiesTheStateItShows) {
     g_measure.overloadCount = 7;
     g_menu.nav.highlightId = 1001;
     g_screens.average.cofKinetic = 0.5f;
-    g_screens.main.tensionMarkerX = 201;
+    g_widgets.tensionMarkerX = 201;
 
     const FirmwareSnapshot s = TakeSnapshot();
     EXPECT_EQ(s.ScreenState, kScreenMain);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "firmware/firmware.h"
-#include "firmware/menu/menu_ids.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/runtime/menu_ids.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
@@ -83,7 +83,7 @@ protected:
     // The settings (and readings) the start needs, in the files, before the
     // first power-on.
     void WriteStartFiles(int32_t screen, bool average) {
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         SettingsRecord& s = g_runtime.settings;
         s.softkey1_action = kActionSave;
         s.softkey2_action = kActionStats;

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/main_screen.h"
@@ -151,7 +151,7 @@ TEST_F(GzsimTest, ScriptFromStandardInput) {
 // Readings stored in one run (which ends with close, saving no settings)
 // are all there in the next, and the next run's SAVE adds to them.
 TEST_F(GzsimTest, StoredReadingsSurviveTheEndOfTheProgram) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     g_runtime.settings.softkey1_action = kActionSave;
     g_runtime.settings.softkey2_action = kActionStats;
     SaveSettings();
@@ -202,7 +202,7 @@ struct DumpCase {
 };
 
 TEST_F(GzsimTest, DumpMemoryNeedsWholeFiles) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     g_runtime.settings.memory_count = 1;
     std::vector<uint8_t> settings(sizeof g_runtime.settings);
     std::memcpy(settings.data(), &g_runtime.settings, sizeof g_runtime.settings);

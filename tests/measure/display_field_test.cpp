@@ -38,7 +38,7 @@ class DisplayFieldTest : public gztest::FirmwareTest {
 protected:
     void SetUp() override {
         FirmwareTest::SetUp();
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         InitMenuText();
         ASSERT_GT(FontHeight(2), 0) << "the menu-text file with the fonts must load";
         g_measure.g_cell_id = 3;

@@ -5,7 +5,7 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
@@ -38,7 +38,7 @@ class ForceTest : public gztest::FirmwareTest {
 protected:
     void SetUp() override {
         FirmwareTest::SetUp();
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         g_measure.g_cell_id = 5;
         SetCountFactors(5);
         g_measure.overloadEnter = CapacityNewtons() * 1.1f;

@@ -83,7 +83,7 @@ class FormatTest : public gztest::FirmwareTest {
 protected:
     void SetUp() override {
         FirmwareTest::SetUp();
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         g_measure.g_cell_id = 5;
         g_measure.g_unit = kUnitN;
     }

@@ -45,7 +45,7 @@ class TransmitLineTest : public gztest::FirmwareTest, public ::testing::WithPara
 
 TEST_P(TransmitLineTest, BuildsTheLine) {
     const LineCase& c = GetParam();
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     g_measure.g_cell_id = c.cell;
     g_measure.g_unit = c.unit;
     g_runtime.settings.xmit_units = c.units;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, TransmitLineTest, ::testing::ValuesIn(kLines),
                          });
 
 TEST_F(TransmitLineTest, UserUnitNameIsCutToThreeCharacters) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     g_measure.g_unit = kUnitUser;
     g_runtime.settings.user_unit_factor = 1.0f;
     const char16_t name[4] = {u'Q', u'R', u'S', u'T'};  // no end in the record
@@ -82,7 +82,7 @@ TEST_F(TransmitLineTest, UserUnitNameIsCutToThreeCharacters) {
 }
 
 TEST_F(TransmitLineTest, HugeLimitsStayInsideTheLine) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     g_measure.g_unit = kUnitGf;
     g_runtime.settings.xmit_units = 1;
     g_runtime.settings.xmit_tolerance = 1;

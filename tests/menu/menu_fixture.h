@@ -16,7 +16,7 @@
 #include "firmware/menu/menu_text.h"
 #include "firmware/menu/settings_binding.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/menu_text_image.h"
@@ -64,7 +64,7 @@ protected:
         FirmwareTest::SetUp();
         const std::vector<uint8_t> image = MenuTextImageBuilder().Build(MenuLanguages(), MenuFonts());
         ASSERT_TRUE(LoadMenuTextImage(image.data(), image.size()));
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         g_runtime.model = 0;
         InitMenuText();
     }

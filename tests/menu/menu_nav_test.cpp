@@ -136,7 +136,7 @@ TEST_F(MenuNavTest, HiddenOrUnknownStoredChoiceHighlightsTheFirstRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         g_runtime.model = c.model;
         c.set();
         EnterMenu();

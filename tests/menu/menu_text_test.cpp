@@ -5,7 +5,7 @@
 #include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/menu/menu_text.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "menu/menu_text_fixture.h"

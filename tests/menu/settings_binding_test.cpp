@@ -12,7 +12,8 @@
 #include "firmware/measure/number_format.h"
 #include "firmware/menu/menu_state.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
+#include "firmware/app/screen_table.h"
+#include "firmware/measure/units.h"
 #include "menu/menu_fixture.h"
 
 namespace gztest {
@@ -33,7 +34,7 @@ TEST_F(BindingTest, TakingEachOptionMakesItTheCurrentChoice) {
                             row.valueType == ValueType::Choice;
         if (!choice || IsCommandList(row.parent)) continue;
         if (row.parent == 1148) continue;  // languages: checked with the texts
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         ApplyChoice(row.parent, row.id);
         EXPECT_EQ(CurrentChoice(row.parent), row.id) << "list " << row.parent << " option " << row.id;
     }
@@ -61,7 +62,7 @@ TEST_F(BindingTest, ATakenChoiceChangesOnlyItsOwnField) {
         {1113, 1118, offsetof(SettingsRecord, backlight_level), 4},
     };
     for (const Case& c : cases) {
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         const std::vector<uint8_t> before = SettingsImage();
         ApplyChoice(c.list, c.choice);
         const std::vector<uint8_t> after = SettingsImage();
@@ -80,7 +81,7 @@ TEST_F(BindingTest, TestTypesResetTheirTargetOnlyWhenTheTypeChanges) {
     };
     const Case cases[] = {{1057, &SettingsRecord::target_load}, {1065, &SettingsRecord::target_distance}};
     for (const Case& c : cases) {
-        SetDefaults();  // type TENS, target 1.0
+        SetDefaults(ResolutionNewtons());  // type TENS, target 1.0
         ApplyChoice(c.list, 1059);
         EXPECT_EQ(g_runtime.settings.*c.target, 1.0f) << "the same type keeps the target";
         ApplyChoice(c.list, 1058);
@@ -89,7 +90,7 @@ TEST_F(BindingTest, TestTypesResetTheirTargetOnlyWhenTheTypeChanges) {
         ApplyChoice(c.list, 1058);
         EXPECT_EQ(g_runtime.settings.*c.target, -3.0f);
     }
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     ApplyChoice(1071, 1058);
     EXPECT_EQ(g_runtime.settings.min_break, 1.0f) << "the break type keeps MIN BREAK";
 }
@@ -233,7 +234,7 @@ TEST_F(BindingTest, EachValueTypeStartsTheEditorWithItsLimitsAndStep) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         SelectUnit(1004);
         c.set();
         g_menu.nav.currentMenu = c.menu;

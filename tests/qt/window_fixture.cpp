@@ -11,7 +11,7 @@
 
 #include "firmware/firmware.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "host/config/config_file.h"
 #include "host/qt/face_view.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "firmware/measure/measure_state.h"
-#include "firmware/menu/menu_ids.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/stand/stand_link.h"
 #include "host/qt/force_control.h"

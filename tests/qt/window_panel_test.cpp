@@ -24,7 +24,7 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "host/common/png_io.h"
 #include "host/common/scenario.h"

@@ -10,7 +10,7 @@
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/measure_state.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "host/common/scenario.h"
 #include "host/qt/window_scenario.h"
 #include "window_fixture.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "host/qt/force_control.h"
 #include "host/qt/label_text.h"

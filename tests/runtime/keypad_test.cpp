@@ -2,7 +2,7 @@
 
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
@@ -14,7 +14,7 @@ class KeypadTest : public FirmwareTest {
 protected:
     void SetUp() override {
         FirmwareTest::SetUp();
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
     }
     void Down(int bit) {
         const platform::ClientPoint centre = KeyCentre(bit);
@@ -169,17 +169,17 @@ TEST_F(KeypadTest, AutoOffOnlyWithoutExternalPower) {
     g_runtime.settings.auto_off_s = 60;
     MarkActivity(0.0f);  // at 0 ms
     host->SleepMs(60000);
-    CheckAutoOff(0.0f);
+    CheckAutoOff(0.0f, CapacityNewtons());
     EXPECT_EQ(g_runtime.device_off, 0);  // external power refreshes the activity
 
     g_runtime.external_power_present = false;
     MarkActivity(0.0f);
     const uint32_t start = host->TickCountMs();
     host->SleepMs(60000);
-    CheckAutoOff(0.0f);
+    CheckAutoOff(0.0f, CapacityNewtons());
     EXPECT_EQ(g_runtime.device_off, 0);  // not strictly later yet
     host->SleepMs(1);
-    CheckAutoOff(0.0f);
+    CheckAutoOff(0.0f, CapacityNewtons());
     EXPECT_EQ(g_runtime.device_off, 1);
     EXPECT_EQ(g_runtime.keypad.last_activity_ms, start);
 }
@@ -189,17 +189,17 @@ TEST_F(KeypadTest, ForceMovingMoreThanOnePercentRestartsTheDelay) {
     g_runtime.settings.auto_off_s = 60;
     MarkActivity(0.0f);
     host->SleepMs(59000);
-    CheckAutoOff(5.0f);  // exactly 1 % of 500 N: not more
+    CheckAutoOff(5.0f, CapacityNewtons());  // exactly 1 % of 500 N: not more
     host->SleepMs(1001);
-    CheckAutoOff(5.0f);
+    CheckAutoOff(5.0f, CapacityNewtons());
     EXPECT_EQ(g_runtime.device_off, 1);
 
     g_runtime.device_off = 0;
     MarkActivity(0.0f);
     host->SleepMs(59000);
-    CheckAutoOff(5.1f);
+    CheckAutoOff(5.1f, CapacityNewtons());
     host->SleepMs(1001);
-    CheckAutoOff(5.1f);
+    CheckAutoOff(5.1f, CapacityNewtons());
     EXPECT_EQ(g_runtime.device_off, 0);
 }
 
@@ -208,7 +208,7 @@ TEST_F(KeypadTest, AutoOffZeroNeverSwitchesOff) {
     g_runtime.settings.auto_off_s = 0;
     MarkActivity(0.0f);
     host->SleepMs(4000000);
-    CheckAutoOff(0.0f);
+    CheckAutoOff(0.0f, CapacityNewtons());
     EXPECT_EQ(g_runtime.device_off, 0);
 }
 

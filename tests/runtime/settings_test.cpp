@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <random>
 
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "platform/platform.h"
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(SettingsTest, DefaultImageHasItsValuesAtTheirOffsets) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     SaveSettings();
     const auto b = ReadBytes(DataFile(kSettingsFileName));
     ASSERT_EQ(b.size(), 236u);
@@ -66,14 +66,14 @@ TEST_F(SettingsTest, DefaultsLeaveShortfallAndXmitUnitsAsTheyWere) {
     g_runtime.settings.shortfall_enabled = 1;
     g_runtime.settings.xmit_units = 1;
     g_runtime.settings.reserved_224[0] = 9;
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     EXPECT_EQ(g_runtime.settings.shortfall_enabled, 1);
     EXPECT_EQ(g_runtime.settings.xmit_units, 1);
     EXPECT_EQ(g_runtime.settings.reserved_224[0], 9);
 }
 
 TEST_F(SettingsTest, FirstStartWithoutAFileAppliesAndSavesTheDefaults) {
-    LoadSettings();
+    LoadSettings(ResolutionNewtons());
     EXPECT_EQ(g_runtime.settings.unit, 1004);
     EXPECT_EQ(g_runtime.settings.test_mode, 1052);
     EXPECT_EQ(ReadBytes(DataFile(kSettingsFileName)).size(), 236u);
@@ -92,13 +92,13 @@ TEST_F(SettingsTest, AnotherFormatVersionIsReplacedByTheDefaults) {
 }
 
 TEST_F(SettingsTest, ShortFileIsLoggedAndKeepsWhatWasRead) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     std::vector<uint8_t> bytes(100, 0);
     const int32_t unit = 1003;
     std::memcpy(bytes.data() + 4, &unit, 4);
     WriteBytes(DataFile(kSettingsFileName), bytes);
     g_runtime.settings.memory_count = 7;  // beyond the short file: kept
-    LoadSettings();
+    LoadSettings(ResolutionNewtons());
     EXPECT_EQ(g_runtime.settings.unit, 1003);
     EXPECT_EQ(g_runtime.settings.memory_count, 7);
     EXPECT_NE(host->log.find("Failed to read from Settingsdata.bin read_result 0\n"), std::string::npos);
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, GarbageFilesNeverCrashAndNeverEscapeTheMemory) {
         if (!bytes.empty()) bytes[0] = 0;  // passes the version check
         WriteBytes(DataFile(kSettingsFileName), bytes);
         WriteBytes(DataFile(kMemoryFileName), bytes);
-        LoadSettings();
+        LoadSettings(ResolutionNewtons());
         for (int slot = -1; slot <= 100; ++slot) GetMemoryRecord(slot);
         EXPECT_GE(MemoryCountInUse(), 0);
         EXPECT_LE(MemoryCountInUse(), MemorySlotCount());
@@ -187,7 +187,7 @@ TEST_F(SettingsTest, ShortMemoryFileLogsAndKeepsTheUncoveredSlots) {
 }
 
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndEndsWithAFailureStatus) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     SaveSettings();
     const auto before = ReadBytes(DataFile(kSettingsFileName));
     host->failWrites = true;
@@ -201,7 +201,7 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndEndsWithAFailureStatus) {
 
 TEST_F(SettingsTest, UnopenableFileIsReportedOnceAndTheGaugeGoesOn) {
     host->failOpens = true;
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     EXPECT_TRUE(SaveSettings());
     EXPECT_EQ(host->errors.size(), 1u);
     EXPECT_NE(host->log.find("Settingsdata.bin"), std::string::npos);
@@ -214,7 +214,7 @@ TEST_F(SettingsTest, VanishedDataDirectoryIsReportedAndTheGaugeGoesOn) {
     options.dataDir = dataDir + "/gone";
     TestHost other(options);
     platform::SetHost(&other);
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     EXPECT_TRUE(SaveSettings());
     LoadMemory();
     platform::SetHost(host.get());
@@ -244,7 +244,7 @@ TEST_F(SettingsTest, UnreadableSettingsFileIsReportedOnceAndNeverReplaced) {
 // writes the whole image) replaces the file; the reading is kept in memory
 // for this run and the trouble is said once.
 TEST_F(SettingsTest, UnreadableMemoryFileIsNeverReplaced) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     std::filesystem::create_symlink(kMemoryFileName, DataFile(kMemoryFileName));
     LoadMemory();
     EXPECT_TRUE(std::filesystem::is_symlink(DataFile(kMemoryFileName)));
@@ -256,7 +256,7 @@ TEST_F(SettingsTest, UnreadableMemoryFileIsNeverReplaced) {
 }
 
 TEST_F(SettingsTest, AtomicWriteLeavesNoTemporaryFiles) {
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     SaveSettings();
     SaveMemory();
     size_t files = 0;

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot open " << argv[1] << "\n";
         return 2;
     }
-    SetDefaults();
+    SetDefaults(ResolutionNewtons());
     std::string line;
     int number = 0;
     int readings = 0;

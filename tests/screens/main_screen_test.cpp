@@ -11,6 +11,7 @@
 #include "firmware/screens/average_mode.h"
 #include "firmware/screens/main_screen.h"
 #include "firmware/screens/screens_state.h"
+#include "firmware/widgets/widgets_state.h"
 #include "screens/screen_fixture.h"
 
 namespace gztest {
@@ -147,8 +148,8 @@ TEST_F(MainScreenTest, MarkersStopAtTheEndsOfTheBar) {
     for (const auto& c : cases) {
         drawTensionMarker(c.fraction, false);
         drawCompressionMarker(c.fraction, false);
-        EXPECT_EQ(g_screens.main.tensionMarkerX, c.x) << c.fraction;
-        EXPECT_EQ(g_screens.main.compressionMarkerX, c.x) << c.fraction;
+        EXPECT_EQ(g_widgets.tensionMarkerX, c.x) << c.fraction;
+        EXPECT_EQ(g_widgets.compressionMarkerX, c.x) << c.fraction;
     }
 }
 

@@ -12,7 +12,7 @@
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/main_screen.h"
 #include "firmware/screens/memory_screen.h"
-#include "firmware/screens/memory_store.h"
+#include "firmware/measure/memory_store.h"
 #include "firmware/screens/screens_state.h"
 #include "screens/screen_fixture.h"
 

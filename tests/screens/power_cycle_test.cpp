@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/screens/main_screen.h"
 #include "screens/screen_fixture.h"

@@ -10,7 +10,7 @@
 #include "firmware/measure/measure_state.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "support/test_host.h"
@@ -22,7 +22,7 @@ protected:
     // Stores the settings, then the first tick powers the gauge on (slider at
     // zero force).
     void PowerOnWith(const std::function<void(SettingsRecord&)>& change = {}) {
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         if (change) change(g_runtime.settings);
         SaveSettings();
         host->SetSlider(5);  // no force, so the peaks start at zero

@@ -11,7 +11,7 @@
 #include "firmware/measure/display_field.h"
 #include "firmware/measure/force.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/main_screen.h"
@@ -81,7 +81,7 @@ protected:
     // link-lost message is gone) and forgets what was sent so far. In test
     // mode OFF the gauge is on the main screen.
     void PowerOnWith(const std::function<void(SettingsRecord&)>& change = {}) {
-        SetDefaults();
+        SetDefaults(ResolutionNewtons());
         g_runtime.settings.test_mode = kTestModeLoad;
         g_runtime.settings.softkey1_action = kActionStartStop;
         g_runtime.settings.softkey2_action = kActionReturn;

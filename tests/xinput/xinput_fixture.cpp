@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 #include "firmware/runtime/runtime_state.h"
 #include "host/config/config_file.h"
 #include "host/qt/face_view.h"

@@ -1,12 +1,12 @@
 // The menu-text file "vngzmv1.bin": texts of every language and the fonts,
-// written in the layout the firmware reads (firmware/menu/menu_text_format.h).
+// written in the layout the firmware reads (firmware/display/menu_text_format.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "firmware/menu/menu_text_format.h"
+#include "firmware/display/menu_text_format.h"
 #include "glyphs.h"
 
 namespace assetgen {

@@ -1,5 +1,5 @@
-// The drawings the main, memory and test screens share: load bar, peak
-// markers, battery level and the soft key labels.
+#include "firmware/widgets/widgets.h"
+
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/measure/capacity_table.h"
@@ -8,12 +8,9 @@
 #include "firmware/measure/units.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
-#include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
-#include "firmware/screens/main_screen.h"
-#include "firmware/screens/screens_state.h"
+#include "firmware/widgets/widgets_state.h"
 
 namespace {
 
@@ -89,6 +86,13 @@ void DrawMarker(float fraction, bool forced, int32_t& storedX, int32_t clearTop,
 
 }  // namespace
 
+int32_t FlipOffset() { return g_runtime.display_flip_active ? 35 : 0; }
+
+void DrawMenuSymbol() {
+    const int32_t ys[3] = {230, 224, 218};
+    for (int32_t y : ys) LcdHLine(145, g_runtime.display_flip_active ? y - 208 : y, 30, kBlack);
+}
+
 uint8_t SideKeyAsShown(uint8_t keyCode) {
     if (!g_runtime.display_flip_active) return keyCode;
     if (keyCode == LeftPressed) return RightPressed;
@@ -104,7 +108,7 @@ void drawSoftkey(int32_t cellId) {
         case kActionSave: DrawSaveLabel(cellId); break;
         case kActionMode: DrawModeLabel(cellId); break;
         case kActionStats: DrawGlyphLabel(cellId, kStatsSymbol); break;
-        case kActionStartStop: drawStartStopSymbol(); break;
+        case kActionStartStop: g_runtime.hooks.drawStartStopSymbol(); break;
         case kActionReturn: DrawGlyphLabel(cellId, kGlyphReturn); break;
         default: break;
     }
@@ -144,11 +148,11 @@ void drawLoadBar(float q) {
 }
 
 void drawTensionMarker(float fraction, bool forced) {
-    DrawMarker(fraction, forced, g_screens.main.tensionMarkerX, 174, 184, 180);
+    DrawMarker(fraction, forced, g_widgets.tensionMarkerX, 174, 184, 180);
 }
 
 void drawCompressionMarker(float fraction, bool forced) {
-    DrawMarker(fraction, forced, g_screens.main.compressionMarkerX, 195, 194, 0);
+    DrawMarker(fraction, forced, g_widgets.compressionMarkerX, 195, 194, 0);
 }
 
 void drawBatteryLevel(int32_t percent) {
@@ -163,8 +167,8 @@ void drawBatteryLevel(int32_t percent) {
         fillAll(kGrey);
     } else {
         const int32_t h = percent / 2;
-        if (percent < g_screens.main.batteryLevelShown) fillAll(kWhite);
-        g_screens.main.batteryLevelShown = static_cast<uint8_t>(percent);
+        if (percent < g_widgets.batteryLevelShown) fillAll(kWhite);
+        g_widgets.batteryLevelShown = static_cast<uint8_t>(percent);
         if (h >= 46) {
             LcdFillRect(34, 23 + f, 45, 14, kGrey);
             LcdFillRect(80 - h, 28 + f, h - 45, 4, kGrey);
@@ -175,4 +179,11 @@ void drawBatteryLevel(int32_t percent) {
     const char16_t charging[2] = {kGlyphCharging, 0};
     const bool charge = static_cast<float>(BatteryCurrentMa()) > 0.01f;
     DrawText(charge ? charging : u"  ", 10, static_cast<int16_t>(20 + f), 3, kPaletteBlack);
+}
+
+void RedrawSaveLabels() {
+    // Only the screens with soft keys show them.
+    if (g_runtime.ScreenState != kScreenMain && g_runtime.ScreenState != kScreenTest) return;
+    if (g_runtime.settings.softkey1_action == kActionSave) drawSoftkey(kSoftkeyLeft);
+    if (g_runtime.settings.softkey2_action == kActionSave) drawSoftkey(kSoftkeyRight);
 }

@@ -1,11 +1,9 @@
-// The 50 ms scheduler: screen states, the on-state tick and power-on.
+// The scheduler's screens: which one has the keys (g_runtime.ScreenState)
+// and what each does with them (g_runtime.ScreenTable, which the top layer
+// fills at reset).
 #pragma once
 
 #include <cstdint>
-
-#include "firmware/firmware.h"
-#include "firmware/menu/menu_ids.h"
-#include "firmware/runtime/settings.h"
 
 enum ScreenStateValue : int32_t {
     kScreenMenu = 0,
@@ -15,6 +13,7 @@ enum ScreenStateValue : int32_t {
     kScreenEditor = 4,
     kScreenInfo = 5,
 };
+inline constexpr int kScreenCount = 6;
 
 // Key handler and periodic work of each ScreenState, in ScreenState order.
 // Plain data, so the dispatch can be checked with stand-in screens.
@@ -23,11 +22,3 @@ struct ScreenEntry {
     void (*periodic)();  // null: no periodic work
     bool operator==(const ScreenEntry&) const = default;
 };
-
-// The main screen's periodic work: the average step in AVERAGE mode, then
-// the main-screen refresh.
-void MainScreenPeriodic();
-
-void DeviceTimerTick();
-void MainTick();
-void PowerOn();

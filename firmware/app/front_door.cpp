@@ -2,13 +2,13 @@
 // snapshot. The rest of firmware.h is served by the subsystems that own it.
 #include "firmware/firmware.h"
 
+#include "firmware/app/scheduler.h"
 #include "firmware/display/lcd.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
 #include "firmware/menu/menu_state.h"
 #include "firmware/runtime/log.h"
-#include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
 #include "firmware/screens/main_screen.h"
@@ -16,9 +16,10 @@
 #include "firmware/stand/stand_link.h"
 #include "firmware/stand/stand_state.h"
 #include "firmware/stand/test_screen.h"
+#include "firmware/widgets/widgets_state.h"
 
 void FirmwareTimerTick() {
-    CheckDisplayLost();
+    if (CheckDisplayLost()) PowerOn();
     DeviceTimerTick();
 }
 
@@ -81,8 +82,8 @@ FirmwareSnapshot TakeSnapshot() {
     s.PeakPanelLayout = main.PeakPanelLayout;
     s.toleranceInBand = main.toleranceInBand;
     s.blinkActive = main.blinkActive;
-    s.tensionMarkerX = main.tensionMarkerX;
-    s.compressionMarkerX = main.compressionMarkerX;
+    s.tensionMarkerX = g_widgets.tensionMarkerX;
+    s.compressionMarkerX = g_widgets.compressionMarkerX;
 
     const MemoryScreenState& memory = g_screens.memory;
     s.memoryCursor = memory.memoryCursor;

@@ -1,23 +1,29 @@
-#include "firmware/runtime/main_loop.h"
+#include "firmware/app/scheduler.h"
 
 #include "firmware/display/lcd.h"
 #include "firmware/measure/capacity_table.h"
 #include "firmware/measure/force.h"
 #include "firmware/measure/measure_state.h"
-#include "firmware/menu/menu_ids.h"
+#include "firmware/measure/units.h"
+#include "firmware/menu/menu_text.h"
 #include "firmware/runtime/device_services.h"
 #include "firmware/runtime/keypad.h"
 #include "firmware/runtime/log.h"
+#include "firmware/runtime/menu_ids.h"
 #include "firmware/runtime/runtime_state.h"
-#include "firmware/runtime/screen_hooks.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/screens/average_mode.h"
+#include "firmware/screens/info_screen.h"
+#include "firmware/screens/main_screen.h"
+#include "firmware/stand/stand_link.h"
 #include "firmware/stand/stand_messages.h"
+#include "firmware/stand/test_screen.h"
 
 namespace {
 
 constexpr uint8_t kPowerKeyOnly = 253;
 
-bool ValidScreen(int32_t state) { return state >= 0 && state < 6; }
+bool ValidScreen(int32_t state) { return state >= 0 && state < kScreenCount; }
 
 }  // namespace
 
@@ -58,7 +64,7 @@ void MainTick() {
     }
 
     ForceTick();
-    CheckAutoOff(g_measure.force.current);
+    CheckAutoOff(g_measure.force.current, CapacityNewtons());
     // The key handler may have changed the screen: run the new one's work.
     if (ValidScreen(g_runtime.ScreenState) && g_runtime.ScreenTable[g_runtime.ScreenState].periodic != nullptr) {
         g_runtime.ScreenTable[g_runtime.ScreenState].periodic();
@@ -78,12 +84,12 @@ void PowerOn() {
     // again.
     ResetKeyMachines();
 
-    LoadSettings();
+    LoadSettings(ResolutionNewtons());
     // The readings of earlier runs are in memory from the start, before
     // anything can write a slot.
     LoadMemory();
-    g_measure.g_cell_id = static_cast<uint8_t>(ReadDeviceParameter(12));
-    g_measure.overloadCount = ReadStoredCounter(10) & 0xFFFFu;
+    g_measure.g_cell_id = static_cast<uint8_t>(ReadDeviceParameter(kParameterCellRow));
+    g_measure.overloadCount = ReadStoredCounter(kCounterOverloads) & 0xFFFFu;
     FilterHook(g_runtime.settings.filter_value);
 
     const int row = CurrentCellRow();
@@ -114,7 +120,7 @@ void PowerOn() {
     LogLabelNumber("btExists ", g_runtime.bt_present);
     g_runtime.model = g_runtime.bt_present != 0 ? 0 : 1;
 
-    drawSplash(ReadDeviceParameter(11) != 0 ? 4 : 3);
+    drawSplash(ReadDeviceParameter(kParameterSplashVariant) != 0 ? kSplashLogoParts : kSplashWholeLogo);
 
     if (g_runtime.settings.test_mode != kTestModeOff) {
         LogLabelNumber("firstLight ", 4);

@@ -1,14 +1,11 @@
-#include "firmware/screens/memory_store.h"
+#include "firmware/measure/memory_store.h"
 
 #include <algorithm>
 
-#include "firmware/display/lcd.h"
 #include "firmware/measure/transmit_line.h"
 #include "firmware/runtime/device_services.h"
-#include "firmware/runtime/main_loop.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
-#include "firmware/screens/main_screen.h"
 
 namespace {
 
@@ -37,10 +34,6 @@ void storeReading(float firstValue, float secondValue, uint32_t readingKind) {
         SaveMemory();
         SetCount(capacity);
     }
-    // The SAVE labels show the count; only the screens with soft keys show them.
-    if (g_runtime.ScreenState != kScreenMain && g_runtime.ScreenState != kScreenTest) return;
-    if (g_runtime.settings.softkey1_action == kActionSave) drawSoftkey(kSoftkeyLeft);
-    if (g_runtime.settings.softkey2_action == kActionSave) drawSoftkey(kSoftkeyRight);
 }
 
 bool RemoveReading(int32_t k) {

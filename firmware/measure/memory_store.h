@@ -20,7 +20,8 @@ inline constexpr int kReadingKinds = 3;
 // The kind as the screens read it: only the low byte counts.
 inline uint8_t ReadingKindOf(const MemoryRecord& r) { return static_cast<uint8_t>(r.readingKind & 0xFF); }
 
-// Appends a reading; a full memory drops its oldest one.
+// Appends a reading; a full memory drops its oldest one. The caller redraws
+// what shows the count (widgets: RedrawSaveLabels).
 void storeReading(float firstValue, float secondValue, uint32_t readingKind);
 // Removes stored reading k, moving the later ones one slot towards the
 // start; false (nothing changed) when k is not a stored reading.

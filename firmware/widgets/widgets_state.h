@@ -1,0 +1,14 @@
+// Everything the shared drawings change as they run: where the peak markers
+// stand and the battery level shown. One instance, g_widgets; the reset
+// assigns a fresh one.
+#pragma once
+
+#include <cstdint>
+
+struct WidgetsState {
+    int32_t tensionMarkerX = 0;
+    int32_t compressionMarkerX = 0;
+    uint8_t batteryLevelShown = 0;
+};
+
+extern WidgetsState g_widgets;

@@ -41,6 +41,7 @@ public:
     }
     uint32_t NowMs() override { return now_; }
     void Close() override {}
+    void PowerCycle() override {}
 
 private:
     uint32_t now_ = 0;

@@ -5,7 +5,7 @@
 # every start.
 set -e
 PACKAGES="build-essential cmake pkg-config libpng-dev libsdl2-dev libfreetype-dev fonts-dejavu-core \
-qt6-base-dev qt6-svg-dev libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool ccache \
+qt6-base-dev qt6-svg-dev libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool ccache python3 \
 $*"
 installed=" $(dpkg-query -W -f='${Package} ${Status}\n' $PACKAGES 2>/dev/null | sed -n 's/ install ok installed$//p' | tr '\n' ' ')"
 missing=""

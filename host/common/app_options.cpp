@@ -33,6 +33,11 @@ const char kUsage[] =
     "                     peak_tens_n, peak_comp_n, travel_mm, test_state\n"
     "  --serial           open a pseudo-terminal, print its path and send every\n"
     "                     transmitted line to it as the gauge's data cable does\n"
+    "  --record FILE      write this run as a scenario to FILE, with the data files\n"
+    "                     it started from and its last picture beside it\n"
+    "  --control PATH     also take scenario lines, one answer line each, from a\n"
+    "                     Unix socket at PATH (mode 0600, in a directory only you\n"
+    "                     can write to) or, with -, standard input\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "\n"
@@ -73,6 +78,10 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
             options.dumpMemory = true;
         } else if (arg == "--script") {
             if (!value(options.scriptPath)) return 2;
+        } else if (arg == "--record") {
+            if (!value(options.recordPath)) return 2;
+        } else if (arg == "--control") {
+            if (!value(options.controlPath)) return 2;
         } else if (arg == "--data-dir") {
             if (!value(options.host.dataDir)) return 2;
         } else if (arg == "--runtime-dir") {
@@ -92,8 +101,14 @@ int ParseCommandLine(int argc, char** argv, AppOptions& options) {
         std::fputs("gzsim: --realtime goes with --headless\n", stderr);
         return 2;
     }
-    if (options.dumpMemory && (options.headless || !options.scriptPath.empty() || !options.host.tracePath.empty())) {
+    if (options.dumpMemory && (options.headless || !options.scriptPath.empty() || !options.host.tracePath.empty() ||
+                               !options.recordPath.empty() || !options.controlPath.empty())) {
         std::fputs("gzsim: --dump-memory runs nothing; it goes with --data-dir alone\n", stderr);
+        return 2;
+    }
+    if (options.controlPath == "-" && (options.scriptPath == "-" || options.host.dataOutPath == "-")) {
+        std::fputs("gzsim: --control - reads standard input and answers on standard output; "
+                   "--script - and --data-out - cannot share them\n", stderr);
         return 2;
     }
     if (!IsDirectory(options.host.dataDir)) {

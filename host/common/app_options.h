@@ -12,6 +12,8 @@ struct AppOptions {
     bool realtime = false;
     bool dumpMemory = false;  // print the stored readings and exit
     std::string scriptPath;  // "" none, "-" standard input
+    std::string recordPath;   // "" none: the run written as a scenario
+    std::string controlPath;  // "" none, "-" standard input and output
     HostOptions host;
 };
 

@@ -263,7 +263,8 @@ void HostBase::StartStandLink() {
         ErrorLine("no safe runtime directory: the stand link is off");
         return;
     }
-    standLink_ = std::make_unique<StandLinkHost>(dir, DeliverStreamMessage);
+    standLink_ = std::make_unique<StandLinkHost>(
+        dir, [this](const void* bytes, size_t length, bool received) { return recorder_.Deliver(bytes, length, received); });
     standLink_->Start();
 }
 

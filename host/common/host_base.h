@@ -10,6 +10,7 @@
 
 #include "host/common/controls.h"
 #include "host/common/serial_port.h"
+#include "host/common/session_recorder.h"
 #include "host/common/trace_writer.h"
 #include "platform/platform.h"
 
@@ -78,6 +79,9 @@ public:
     void StartStandLink();
     void StopStandLink();
     StandLinkHost* StandLink() const { return standLink_.get(); }
+    // Writes the session as a scenario while asked to (--record): the
+    // hosts hand it their inputs, and the stand link its messages.
+    SessionRecorder& Recorder() { return recorder_; }
     // The runtime directory in effect (the option, else the default).
     std::string RuntimeDir() const;
 
@@ -130,6 +134,7 @@ private:
     std::vector<std::string> transmitted_;
     size_t linesSeen_ = 0;
     std::string pendingLine_;
+    SessionRecorder recorder_;  // outlives the stand link that delivers to it
     std::unique_ptr<StandLinkHost> standLink_;
     TraceWriter trace_;
     int chosenCapacity_ = kCapacityStartRow;

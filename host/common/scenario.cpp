@@ -32,6 +32,7 @@ constexpr Verb kVerbs[] = {
     {"mouse", 2, 3},  {"slider", 1, 1},  {"cell", 1, 1},    {"model", 1, 1},  {"lcd", 1, 1},
     {"shot", 1, 1},   {"state", 0, 0},   {"close", 0, 0},   {"force", 1, 1},  {"expect", 2, 2},
     {"wait-line", 2, 2}, {"compare", 1, 2}, {"stream", 4, 4}, {"trace", 1, 1},
+    {"power-cycle", 0, 0},
 };
 
 // True when the conversion took the whole word: a word may hold a NUL byte,
@@ -184,6 +185,8 @@ bool ValueMatches(const Json& actual, const std::string& expected) {
 
 }  // namespace
 
+bool ScenarioTarget::Stream(const void* bytes, size_t length) { return DeliverStreamMessage(bytes, length, true); }
+
 ParseResult ParseScenario(std::istream& in, const std::string& name) {
     ParseResult result;
     std::string line;
@@ -311,7 +314,7 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
             }
         } else if (c.verb == "stream") {
             const StreamMessage m = StreamLine(a);
-            if (!DeliverStreamMessage(&m, sizeof m, true)) {
+            if (!target.Stream(&m, sizeof m)) {
                 fail(c, "stream: the gauge has not taken the earlier messages (wait between them)");
                 return result;
             }
@@ -326,6 +329,8 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
                 fail(c, "trace: " + error);
                 return result;
             }
+        } else if (c.verb == "power-cycle") {
+            target.PowerCycle();
         } else if (c.verb == "close") {
             target.Close();
             result.closed = true;

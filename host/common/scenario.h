@@ -26,6 +26,12 @@ public:
     virtual std::vector<uint32_t> Display() = 0;
     virtual std::vector<uint32_t> Face() = 0;
     virtual uint32_t NowMs() = 0;
+    // As taking the battery out and putting it back.
+    virtual void PowerCycle() = 0;
+    // One stand stream message, as a stream connection hands it over
+    // (default: to the firmware); false when the gauge has not taken the
+    // earlier ones yet.
+    virtual bool Stream(const void* bytes, size_t length);
     // As the window's close box: the host configuration is written.
     virtual void Close() = 0;
     // The host's trace, which `trace FILE` starts and `trace off` ends;

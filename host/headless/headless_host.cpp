@@ -14,9 +14,11 @@ void HeadlessHost::SetSlider(int32_t p) {
 }
 
 void HeadlessHost::RunTimerTick() {
+    Recorder().BeforeTick(now_, cursor_, button_, slider_);
     FirmwareTimerTick();
     FlushDisplay();
     Trace().Tick(now_);
+    Recorder().AfterTick(now_);
 }
 
 bool HeadlessHost::RunTicksUntil(uint32_t ms, const std::function<bool()>& done) {

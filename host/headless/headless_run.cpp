@@ -3,13 +3,18 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "firmware/firmware.h"
+#include "host/common/control_server.h"
+#include "host/common/controls.h"
 #include "host/common/host_config.h"
 #include "host/common/host_startup.h"
+#include "host/common/power_cycle.h"
 #include "host/common/scenario.h"
 #include "host/common/sound.h"
+#include "host/headless/headless_control.h"
 #include "host/headless/headless_host.h"
 #include "platform/platform.h"
 
@@ -51,8 +56,16 @@ public:
         if (down) host_.SetButton(*down);
     }
     void SetSlider(int32_t position) override { host_.SetSlider(position); }
-    void ChooseCapacity(int row) override { host_.ChooseCapacity(row); }
-    void ChooseModel(int row) override { host_.ChooseModel(row); }
+    void ChooseCapacity(int row) override {
+        host_.ChooseCapacity(row);
+        host_.Recorder().CapacityChosen(row);
+    }
+    void ChooseModel(int row) override {
+        host_.ChooseModel(row);
+        host_.Recorder().ModelChosen(row);
+    }
+    bool Stream(const void* bytes, size_t length) override { return host_.Recorder().Deliver(bytes, length, true); }
+    void PowerCycle() override { PowerCycleGauge(host_); }
     std::vector<uint32_t> Display() override { return host_.DisplayPixels(); }
     std::vector<uint32_t> Face() override { return host_.Face(); }
     uint32_t NowMs() override { return host_.TickCountMs(); }
@@ -89,6 +102,16 @@ int RunHeadless(const AppOptions& options) {
         commands = std::move(parsed.commands);
     }
 
+    std::unique_ptr<ControlServer> control;
+    if (!options.controlPath.empty()) {
+        std::string error;
+        control = ControlServer::Open(options.controlPath, error);
+        if (control == nullptr) {
+            std::cerr << "gzsim: " << error << "\n";
+            return 2;
+        }
+    }
+
     HeadlessHost host(options.host);
     if (!host.SerialReady()) return 2;
     // In real time another program may follow the trace as it grows.
@@ -96,13 +119,33 @@ int RunHeadless(const AppOptions& options) {
     platform::SetHost(&host);
     StartSoundThread(host.Options().programDir, !options.realtime);
     StartHost(host.Options().programDir, StartupSteps{});
+    if (!options.recordPath.empty()) {
+        std::string error;
+        if (!host.Recorder().Begin(options.recordPath, options.host.dataDir, kCapacityStartRow, kModelStartRow,
+                                   error)) {
+            std::cerr << "gzsim: --record: " << error << "\n";
+            StopSoundThread();
+            platform::SetHost(nullptr);
+            return 2;
+        }
+    }
     // On the virtual clock no peer can keep pace: the stand link runs only
     // in real time; otherwise `stream` lines feed the gauge.
     if (options.realtime) host.StartStandLink();
 
     HeadlessTarget target(host, options.realtime);
     RunResult result = RunScenario(commands, name, target, std::cout, "");
+    if (control != nullptr && result.status == 0 && !result.closed) {
+        result.status = RunHeadlessControl(*control, target, host, options.realtime);
+    }
     host.StopStandLink();
+    if (host.Recorder().Active()) {
+        std::string error;
+        if (!host.Recorder().End(host.DisplayPixels(), error)) {
+            std::cerr << "gzsim: --record: " << error << "\n";
+            if (result.status == 0) result.status = 2;
+        }
+    }
     StopSoundThread();
     if (result.status != 0) std::cerr << "gzsim: " << result.message << "\n";
     platform::SetHost(nullptr);

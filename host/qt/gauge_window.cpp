@@ -33,6 +33,7 @@
 #include "host/common/host_config.h"
 #include "host/common/host_startup.h"
 #include "host/common/png_io.h"
+#include "host/common/power_cycle.h"
 #include "host/common/scenario.h"
 #include "host/qt/apng_writer.h"
 #include "host/qt/face_view.h"
@@ -323,9 +324,12 @@ void GaugeWindow::RunTimerTick() {
     if (inTick_ || closed_) return;
     inTick_ = true;
     host_.BeginTick();
+    host_.Recorder().BeforeTick(host_.TickCountMs(), host_.CursorClientPos(), host_.LeftButtonDown(),
+                                host_.SliderPosition());
     FirmwareTimerTick();
     FlushDisplay();
     host_.Trace().Tick(host_.TickCountMs());
+    host_.Recorder().AfterTick(host_.TickCountMs());
     inTick_ = false;
     AfterTick();
 }
@@ -445,7 +449,8 @@ void GaugeWindow::ShowTimeStatus() {
     // ten times a second, most of what the window costs while the reading
     // is steady. Paused (and stepping), the tenths show where it stands.
     const auto shown = std::make_tuple(clock.Paused() ? ms / 100 : ms / 1000, clock.Paused(), clock.Speed(),
-                                       holding_, Recording());
+                                       holding_, (Recording() ? 1 : 0) | (RecordingSession() ? 2 : 0) |
+                                                     (controlConnected_ ? 4 : 0));
     if (shown == timeStatusShown_) return;
     timeStatusShown_ = shown;
     QString text = clock.Paused() ? QStringLiteral("%1.%2 s").arg(ms / 1000).arg((ms % 1000) / 100)
@@ -457,6 +462,8 @@ void GaugeWindow::ShowTimeStatus() {
     }
     if (holding_) text += tr(" \u2013 gauge busy");
     if (Recording()) text += tr(" \u2013 \u25cf recording");
+    if (RecordingSession()) text += tr(" \u2013 \u25cf recording session");
+    if (controlConnected_) text += tr(" \u2013 control client connected");
     timeStatus_->SetText(text);
 }
 
@@ -465,6 +472,7 @@ void GaugeWindow::ChooseCapacity(int row) {
     capacityList_->setCurrentIndex(row);
     OutsideTick([this, row] {
         host_.ChooseCapacity(row);
+        host_.Recorder().CapacityChosen(row);
         Slider()->setMaximum(platform::kSliderMax);
         force_->Refresh();
         ShowPowerOnNotice();
@@ -476,6 +484,7 @@ void GaugeWindow::ChooseModel(int row) {
     modelList_->setCurrentIndex(row);
     OutsideTick([this, row] {
         host_.ChooseModel(row);
+        host_.Recorder().ModelChosen(row);
         ShowPowerOnNotice();
     });
 }
@@ -484,12 +493,7 @@ void GaugeWindow::SetSliderPosition(int position) { Slider()->setValue(position)
 
 void GaugeWindow::PowerCycle() {
     OutsideTick([this] {
-        // As at program start, but the host configuration stays as it is.
-        ResetFirmware();
-        ReadCombinedFontToRam();
-        host_.ChooseCapacity(capacityList_->currentIndex());
-        host_.ChooseModel(modelList_->currentIndex());
-        host_.RepaintPicture();
+        PowerCycleGauge(host_);
         view_->FlushChanges();
         statusBar()->showMessage(tr("Power cycled: the gauge starts afresh"), 4000);
     });
@@ -642,6 +646,7 @@ void GaugeWindow::closeEvent(QCloseEvent* event) {
         timer_.stop();
         host_.SetKeyboardKey(-1);
         if (recorder_ != nullptr) StopRecording();
+        if (RecordingSession()) StopSessionRecording();
         SaveSettings();
         WriteHostConfig();
         emit Closed();

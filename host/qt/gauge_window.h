@@ -87,6 +87,14 @@ public:
     bool StartRecording(const QString& path);
     bool StopRecording();
     bool Recording() const;
+    // Writes the session as a scenario (see session_recorder.h) until
+    // StopSessionRecording; with powerCycle the gauge starts afresh first,
+    // as the replay will (a session started mid-way could not be replayed).
+    bool StartSessionRecording(const QString& path, bool powerCycle);
+    bool StopSessionRecording();
+    bool RecordingSession() const;
+    // Shown in the status line: a live control client is connected.
+    void SetControlConnected(bool connected);
     // Runs a scenario file in the window; false (with the reason shown)
     // when it cannot be read or one is running already.
     bool RunScenarioFile(const QString& path);
@@ -133,6 +141,7 @@ private:
     bool HandleKey(QKeyEvent* event, bool press);
     void SavePngAs(const QString& title, const QString& stem, bool (GaugeWindow::*save)(const QString&));
     void ToggleRecording(bool on);
+    void ToggleSessionRecording(bool on);
     void OpenScenario();
     void OpenDataFolder();
     void ShowShortcuts();
@@ -155,9 +164,13 @@ private:
     QLabel* powerOnNotice_ = nullptr;
     // What the clock's label shows (time in its unit, paused, speed, busy,
     // recording): the label is set only when one of them changes.
-    std::tuple<uint32_t, bool, double, bool, bool> timeStatusShown_{UINT32_MAX, false, 0.0, false, false};
+    // Of the last: 1 the display recorded, 2 the session, 4 a control
+    // client connected.
+    std::tuple<uint32_t, bool, double, bool, int> timeStatusShown_{UINT32_MAX, false, 0.0, false, 0};
     QAction* pauseAction_ = nullptr;
     QAction* recordAction_ = nullptr;
+    QAction* sessionAction_ = nullptr;
+    bool controlConnected_ = false;
     QActionGroup* speedGroup_ = nullptr;
     QActionGroup* zoomGroup_ = nullptr;
     QTimer timer_;

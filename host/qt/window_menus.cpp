@@ -38,6 +38,12 @@ void GaugeWindow::BuildMenus() {
     recordAction_->setCheckable(true);
     recordAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     connect(recordAction_, &QAction::triggered, this, &GaugeWindow::ToggleRecording);
+    sessionAction_ = file->addAction(tr("Record &session as scenario\u2026"));
+    sessionAction_->setCheckable(true);
+    sessionAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    sessionAction_->setToolTip(tr("Write what you do to the gauge as a scenario that replays it; "
+                                  "the gauge starts afresh"));
+    connect(sessionAction_, &QAction::triggered, this, &GaugeWindow::ToggleSessionRecording);
     QAction* saveDisplay = file->addAction(tr("&Save display as PNG\u2026"), this, [this] {
         SavePngAs(tr("Save display"), QStringLiteral("gzsim-display"), &GaugeWindow::SaveDisplayPng);
     });
@@ -179,6 +185,19 @@ void GaugeWindow::ToggleRecording(bool on) {
     if (path.isEmpty() || !StartRecording(path)) recordAction_->setChecked(false);
 }
 
+void GaugeWindow::ToggleSessionRecording(bool on) {
+    if (!on) {
+        StopSessionRecording();
+        return;
+    }
+    const QString dir = lastSaveDir_.isEmpty() ? QDir::currentPath() : lastSaveDir_;
+    const QString path = QFileDialog::getSaveFileName(this, tr("Record session as scenario"),
+                                                      dir + QStringLiteral("/gzsim-session.gzs"),
+                                                      tr("Scenarios (*.gzs);;All files (*)"));
+    if (!path.isEmpty()) lastSaveDir_ = QFileInfo(path).absolutePath();
+    if (path.isEmpty() || !StartSessionRecording(path, true)) sessionAction_->setChecked(false);
+}
+
 void GaugeWindow::OpenScenario() {
     const QString path = QFileDialog::getOpenFileName(this, tr("Run scenario"), QString(),
                                                       tr("Scenarios (*.gzs *.txt);;All files (*)"));
@@ -209,6 +228,7 @@ void GaugeWindow::ShowShortcuts() {
            "<tr><td><b>Ctrl+R</b></td><td>power cycle</td></tr>"
            "<tr><td><b>Ctrl+O</b></td><td>run a scenario</td></tr>"
            "<tr><td><b>Ctrl+Shift+R</b></td><td>record the display to an animated PNG (again: stop)</td></tr>"
+           "<tr><td><b>Ctrl+Alt+R</b></td><td>record the session as a scenario (again: stop)</td></tr>"
            "<tr><td><b>Ctrl+S</b></td><td>save the display as PNG</td></tr>"
            "<tr><td><b>Ctrl+Shift+S</b></td><td>save the whole gauge picture as PNG</td></tr>"
            "<tr><td><b>Ctrl+0</b> / <b>Ctrl+1</b> / <b>Ctrl+2</b></td><td>zoom to fit / 1\u00d7 / 2\u00d7</td></tr>"

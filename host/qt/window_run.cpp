@@ -15,7 +15,9 @@
 #include "host/qt/close_signals.h"
 #include "host/qt/gauge_window.h"
 #include "host/qt/window_host.h"
+#include "host/qt/window_control.h"
 #include "host/qt/window_scenario.h"
+#include "host/common/control_server.h"
 #include "platform/platform.h"
 
 namespace gzhost {
@@ -59,6 +61,15 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
     std::vector<ScenarioCommand> commands;
     std::string scriptName;
     if (!options.scriptPath.empty() && !LoadScenario(options.scriptPath, commands, scriptName)) return 2;
+    std::unique_ptr<ControlServer> control;
+    if (!options.controlPath.empty()) {
+        std::string error;
+        control = ControlServer::Open(options.controlPath, error);
+        if (control == nullptr) {
+            std::cerr << "gzsim: " << error << "\n";
+            return 2;
+        }
+    }
 
     // Without a display Qt would abort with a message about plugins.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -93,6 +104,13 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
         GaugeWindow window(host, nullptr, WindowSettingsPath());
         CloseOnSignal closeOnSignal(&window);
         if (!window.HasRememberedGeometry()) window.FitToScreen();
+        if (!options.recordPath.empty() &&
+            !window.StartSessionRecording(QString::fromStdString(options.recordPath), false)) {
+            std::cerr << "gzsim: --record: cannot write " << options.recordPath << "\n";
+            return 2;
+        }
+        std::unique_ptr<WindowControl> live;
+        if (control != nullptr) live = std::make_unique<WindowControl>(std::move(control), window, host);
         window.show();
         if (!options.scriptPath.empty()) {
             QTimer::singleShot(0, &window, [&] {

@@ -61,6 +61,10 @@ std::vector<uint32_t> WindowTarget::Face() { return host_.Face(); }
 
 uint32_t WindowTarget::NowMs() { return host_.TickCountMs(); }
 
+void WindowTarget::PowerCycle() { window_.PowerCycle(); }
+
+bool WindowTarget::Stream(const void* bytes, size_t length) { return host_.Recorder().Deliver(bytes, length, true); }
+
 void WindowTarget::Close() { window_.close(); }
 
 TraceWriter* WindowTarget::Trace() { return &host_.Trace(); }

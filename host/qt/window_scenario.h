@@ -29,6 +29,8 @@ public:
     std::vector<uint32_t> Display() override;
     std::vector<uint32_t> Face() override;
     uint32_t NowMs() override;
+    void PowerCycle() override;
+    bool Stream(const void* bytes, size_t length) override;
     void Close() override;
     TraceWriter* Trace() override;
 

@@ -131,6 +131,13 @@ TEST_F(GzsimTest, CommandLineErrorsAndHelp) {
         {"--headless --data-dir /nonexistent/dir", 2, "data directory '/nonexistent/dir' does not exist"},
         {"--realtime", 2, "--realtime goes with --headless"},
         {"--headless --script /nonexistent.gzs", 2, "cannot open scenario /nonexistent.gzs"},
+        {"--help", 0, "--control PATH"},
+        {"--help", 0, "--record FILE"},
+        {"--headless --control", 2, "--control needs a value"},
+        {"--headless --control - --script -", 2, "cannot share them"},
+        {"--headless --control - --data-out -", 2, "cannot share them"},
+        {"--dump-memory --control -", 2, "--dump-memory runs nothing"},
+        {"--headless --record /nonexistent/dir/s.gzs", 2, "--record: cannot write /nonexistent/dir/s.gzs"},
     };
     for (const UsageCase& c : cases) {
         int status = -1;

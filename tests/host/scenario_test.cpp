@@ -55,6 +55,7 @@ TEST(ScenarioParse, BadLinesNameTheFileAndLine) {
         {"stream 1 2 0x100000000 0\n", "demo.gzs:1: stream: status and limit must be 32-bit words"},
         {"stream 1 2 0xB00 -1\n", "demo.gzs:1: stream: status and limit must be 32-bit words"},
         {"stream 1 2 0x 0\n", "demo.gzs:1: stream: status and limit must be 32-bit words"},
+        {"power-cycle now\n", "demo.gzs:1: wrong number of arguments for 'power-cycle'"},
         // A NUL byte inside a word ends the C conversion early; the word is
         // still not a number.
         {std::string("wait \0\0" "0\n", 8), "demo.gzs:1: bad time '" + std::string("\0\0" "0", 3) + "'"},
@@ -87,6 +88,7 @@ public:
     std::vector<uint32_t> Face() override { return std::vector<uint32_t>(1065 * 961, 0); }
     uint32_t NowMs() override { return now; }
     void Close() override { log += "close\n"; }
+    void PowerCycle() override { log += "power-cycle\n"; }
     std::string log;
     uint32_t now = 0;
 };

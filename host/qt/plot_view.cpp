@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
@@ -18,7 +19,7 @@ namespace gzhost {
 
 namespace {
 
-constexpr uint32_t kTickMs = 50;
+constexpr uint32_t kStillRepaintMs = 500;
 const QColor kCurve(0x1f, 0x5f, 0xa8);
 const QColor kTension(0x2e, 0x8b, 0x57);
 const QColor kCompression(0xc0, 0x6a, 0x00);
@@ -191,12 +192,16 @@ std::pair<double, double> PlotView::XRange() const {
         const Range padded = Padded(r);
         return {padded.lo, padded.hi};
     }
+    // The window moves on in steps (a fifth of it; all of the run grows by
+    // round lengths): between steps only the new end of the curve is drawn.
     const double now = data_.NowMs();
     if (spanMs_ == 0) {
         const double first = data_.Empty() ? now : data_.Points().front().timeMs;
-        return {first, std::max(now, first + 1000.0)};
+        return {first, first + 1000.0 * NiceStep(std::max(now - first, 1000.0) / 1000.0 * 1.25, 1)};
     }
-    return {now - spanMs_, now};
+    const double step = spanMs_ / 5.0;
+    const double right = std::max(std::ceil(now / step), 1.0) * step;
+    return {right - spanMs_, right};
 }
 
 PlotView::Frame PlotView::Layout(QSize size) const {
@@ -212,7 +217,7 @@ PlotView::Frame PlotView::Layout(QSize size) const {
     Range y;
     if (kind_ == Kind::Time) {
         f.xScale = 0.001;
-        f.xOrigin = follow_ && spanMs_ != 0 ? data_.NowMs() : 0;
+        f.xOrigin = 0;
         const auto& pts = data_.Points();
         auto it = std::lower_bound(pts.begin(), pts.end(), static_cast<uint32_t>(std::max(0.0, x0)),
                                    [](const PlotPoint& p, uint32_t t) { return p.timeMs < t; });
@@ -241,15 +246,15 @@ PlotView::Frame PlotView::Layout(QSize size) const {
 void PlotView::Paint(QPainter& p, QSize size) const {
     const Frame f = Layout(size);
     PaintBackground(p, f, size);
-    PaintData(p, f);
+    PaintData(p, f, QRect(QPoint(0, 0), size));
 }
 
-void PlotView::PaintData(QPainter& p, const Frame& f) const {
+void PlotView::PaintData(QPainter& p, const Frame& f, QRect part) const {
     if (f.area.width() < 20 || f.area.height() < 20) return;
     p.save();
-    p.setClipRect(f.area);
+    p.setClipRect(f.area & part);
     if (kind_ == Kind::Time) {
-        PaintTime(p, f);
+        PaintTime(p, f, part);
     } else {
         PaintTravel(p, f);
     }
@@ -300,8 +305,6 @@ void PlotView::PaintBackground(QPainter& p, const Frame& f, QSize size) const {
     QString xCaption;
     if (kind_ == Kind::Travel) {
         xCaption = tr("x: travel (mm)");
-    } else if (f.xOrigin != 0) {
-        xCaption = tr("x: s before %1 s").arg(data_.NowMs() / 1000);
     } else {
         xCaption = tr("x: clock (s)");
     }
@@ -355,13 +358,22 @@ void PlotView::PaintLevels(QPainter& p, const Frame& f) const {
     }
 }
 
-void PlotView::PaintTime(QPainter& p, const Frame& f) const {
+void PlotView::PaintTime(QPainter& p, const Frame& f, QRect part) const {
     const int unit = data_.Unit();
     const auto& pts = data_.Points();
+    // The clock times the part covers (a repaint of the curve's new end
+    // goes through only its own points).
+    const auto timeAt = [&f](int x) { return f.x0 + (x - f.area.left()) * (f.x1 - f.x0) / std::max(1, f.area.width()); };
+    const double t0 = std::max(f.x0, timeAt(part.left() - 1));
+    const double t1 = std::min(f.x1, timeAt(part.right() + 2));
+    const double msPerPixel = (f.x1 - f.x0) / std::max(1, f.area.width());
     // The marks, a line with its letter at the top.
     const QFontMetrics fm(font());
     for (const PlotMark& m : data_.Marks()) {
-        if (m.timeMs < f.x0 || m.timeMs > f.x1) continue;
+        // Its letter reaches 10 pixels to either side.
+        if (m.timeMs < f.x0 || m.timeMs > f.x1 || m.timeMs < t0 - 12 * msPerPixel || m.timeMs > t1 + 12 * msPerPixel) {
+            continue;
+        }
         const int px = static_cast<int>(std::lround(f.X(m.timeMs)));
         p.setPen(QPen(kAxis, 1, Qt::DotLine));
         p.drawLine(px, f.area.top() + fm.height(), px, f.area.bottom());
@@ -370,7 +382,7 @@ void PlotView::PaintTime(QPainter& p, const Frame& f) const {
     }
     // The curve: at most the lowest and highest point of each pixel column,
     // however many points fall in it.
-    auto it = std::lower_bound(pts.begin(), pts.end(), static_cast<uint32_t>(std::max(0.0, f.x0)),
+    auto it = std::lower_bound(pts.begin(), pts.end(), static_cast<uint32_t>(std::max(0.0, t0)),
                                [](const PlotPoint& q, uint32_t t) { return q.timeMs < t; });
     if (it != pts.begin()) --it;
     QPolygonF line;
@@ -396,7 +408,7 @@ void PlotView::PaintTime(QPainter& p, const Frame& f) const {
         lo = std::min(lo, py);
         hi = std::max(hi, py);
         last = py;
-        if (it->timeMs > f.x1) break;
+        if (it->timeMs > t1) break;
     }
     flush();
     p.setPen(QPen(kCurve, 1));
@@ -430,32 +442,31 @@ void PlotView::PaintTravel(QPainter& p, const Frame& f) const {
     }
 }
 
-bool PlotView::NeedsRepaint() const {
-    if (data_.ShapeVersion() != paintedShape_) return true;
-    if (kind_ == Kind::Travel) return false;
-    const uint32_t now = data_.NowMs();
-    if (!follow_) return now >= x0_ && paintedNowMs_ <= x1_;
-    if (spanMs_ == 0) {
-        // All of the run: the scale changes once a pixel's worth of time
-        // has passed.
-        const double first = data_.Empty() ? now : data_.Points().front().timeMs;
-        const double msPerPixel = (now - first) / std::max(1, width() - 60);
-        return now - paintedNowMs_ >= msPerPixel;
+std::optional<QRect> PlotView::Changed() const {
+    const QRect whole = rect();
+    const Frame f = Layout(size());
+    if (data_.ShapeVersion() != paintedShape_ || f.x0 != painted_.x0 || f.x1 != painted_.x1 ||
+        f.y0 != painted_.y0 || f.y1 != painted_.y1 || size() != painted_.size) {
+        return whole;
     }
-    // The caption names the clock's second.
-    if (now / 1000 != paintedNowMs_ / 1000) return true;
-    // A change still in the window (or just gone out of it) scrolls; a
-    // curve that starts inside the window grows at its left.
-    const uint32_t windowStart = now > spanMs_ ? now - spanMs_ : 0;
-    if (data_.LastChangeMs() + 2 * kTickMs >= windowStart) return true;
-    return !data_.Empty() && data_.Points().front().timeMs + kTickMs >= windowStart;
+    const uint32_t now = data_.NowMs();
+    if (kind_ == Kind::Travel || now == paintedNowMs_) return std::nullopt;
+    // A force that held still since the last painting only lengthens its
+    // line: that waits for half a second of it.
+    if (data_.LastChangeMs() <= paintedNowMs_ && now - paintedNowMs_ < kStillRepaintMs) return std::nullopt;
+    // Only the curve's new end: from the column of the last point drawn to
+    // the clock's, when any of it is in sight.
+    const double from = std::max<double>(paintedNowMs_, f.x0);
+    const double to = std::min<double>(now, f.x1);
+    if (to < f.x0 || from > f.x1) return std::nullopt;
+    const int left = static_cast<int>(std::floor(f.X(from))) - 2;
+    const int right = static_cast<int>(std::ceil(f.X(to))) + 2;
+    return QRect(left, f.area.top(), right - left + 1, f.area.height()) & f.area;
 }
 
 void PlotView::NewTick() {
-    if (repaintAsked_ || !isVisible()) return;
-    if (!NeedsRepaint()) return;
-    repaintAsked_ = true;
-    update();
+    if (!isVisible()) return;
+    if (const std::optional<QRect> r = Changed(); r && !r->isEmpty()) update(*r);
 }
 
 PlotView::BackgroundKey PlotView::KeyOf(const Frame& f) const {
@@ -470,23 +481,18 @@ PlotView::BackgroundKey PlotView::KeyOf(const Frame& f) const {
     k.peakTens = data_.PeakTens();
     k.peakComp = data_.PeakComp();
     k.overload = data_.Overload();
-    // The caption names the clock's second while following; the test's
-    // legend changes with the test.
-    k.second = f.xOrigin != 0 ? data_.NowMs() / 1000 : 0;
+    // The test's legend changes with the test.
     k.shape = kind_ == Kind::Travel ? data_.ShapeVersion() : 0;
     return k;
 }
 
-void PlotView::paintEvent(QPaintEvent*) {
+void PlotView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    PaintCached(p);
-    paintedShape_ = data_.ShapeVersion();
-    paintedNowMs_ = data_.NowMs();
-    repaintAsked_ = false;
+    PaintCached(p, event->rect());
     ++repaints_;
 }
 
-void PlotView::PaintCached(QPainter& p) {
+void PlotView::PaintCached(QPainter& p, QRect part) {
     // The grid, labels, captions and level lines change seldom: drawn once
     // into an image of their own, which each repaint copies before the
     // curve and the marks.
@@ -500,9 +506,13 @@ void PlotView::PaintCached(QPainter& p) {
         PaintBackground(b, f, size());
         backgroundKey_ = key;
     }
-    p.drawImage(0, 0, background_);
+    part &= rect();
+    p.drawImage(QRectF(part), background_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
     p.setFont(font());
-    PaintData(p, f);
+    PaintData(p, f, part);
+    paintedShape_ = data_.ShapeVersion();
+    paintedNowMs_ = data_.NowMs();
+    painted_ = {f.x0, f.x1, f.y0, f.y1, size()};
 }
 
 void PlotView::wheelEvent(QWheelEvent* event) {

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 #include "host/qt/plot_data.h"
 
 class QPainter;
@@ -40,7 +42,10 @@ public:
     QImage Picture() const;
     // Draws as the screen shows it: the grid, labels and level lines from
     // an image kept while they stay the same, then the curve and marks.
-    void PaintCached(QPainter& painter);
+    void PaintCached(QPainter& painter, QRect part = QRect(0, 0, 1 << 20, 1 << 20));
+    // What the next repaint must cover after the ticks since the last one:
+    // nothing, the curve's new end, or all.
+    std::optional<QRect> Changed() const;
     // The points shown, as CSV (header first), values in the gauge's unit.
     QString Csv() const;
     // Writes the CSV, a PNG or an SVG by path's ending; false on an error.
@@ -73,18 +78,16 @@ private:
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         int unit = 0;
         float peakTens = 0, peakComp = 0, overload = 0;
-        uint32_t second = 0;
         uint64_t shape = 0;
         bool operator==(const BackgroundKey&) const = default;
     };
     BackgroundKey KeyOf(const Frame& f) const;
     void PaintBackground(QPainter& p, const Frame& f, QSize size) const;
-    void PaintData(QPainter& p, const Frame& f) const;
+    void PaintData(QPainter& p, const Frame& f, QRect part) const;
     void PaintLevels(QPainter& p, const Frame& f) const;
-    void PaintTime(QPainter& p, const Frame& f) const;
+    void PaintTime(QPainter& p, const Frame& f, QRect part) const;
     void PaintTravel(QPainter& p, const Frame& f) const;
     void SetManualRange(double x0, double x1);
-    bool NeedsRepaint() const;
 
     const PlotData& data_;
     Kind kind_ = Kind::Time;
@@ -100,7 +103,10 @@ private:
     // What the last painting showed.
     uint64_t paintedShape_ = ~0ull;
     uint32_t paintedNowMs_ = 0;
-    bool repaintAsked_ = false;
+    struct Painted {
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        QSize size;
+    } painted_;
     QImage background_;
     BackgroundKey backgroundKey_;
     int repaints_ = 0;

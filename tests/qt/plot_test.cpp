@@ -187,9 +187,47 @@ TEST(PlotView, SavesTheShownPointsAsCsvAndThePictureAsPngAndSvg) {
     fs::remove_all(dir);
 }
 
+// Between the window's steps a repaint covers only the curve's new end,
+// and draws there what a whole painting draws.
+TEST(PlotView, ARepaintOfTheNewEndDrawsWhatAWholePaintingDraws) {
+    PlotData data;
+    LiveReading r = Reading(0.0f);
+    uint32_t t = 50;
+    const auto run = [&](uint32_t until) {
+        for (; t <= until; t += 50) {
+            r.force.net = static_cast<float>((t * 7919u) % 201u) - 100.0f;
+            r.force.netPeakTens = 100;
+            r.force.netPeakComp = -100;
+            data.Add(t, r, t > 7000 ? 1 : 0);  // a mark among the new points
+        }
+    };
+    run(5000);
+    gzhost::PlotView view(data);
+    view.resize(360, 240);
+    QImage shown(view.size(), QImage::Format_RGB32);
+    {
+        QPainter p(&shown);
+        view.PaintCached(p);
+    }
+    EXPECT_FALSE(view.Changed());
+    run(5400);  // the window's step is 2 s: the same window
+    std::optional<QRect> part = view.Changed();
+    ASSERT_TRUE(part);
+    EXPECT_LT(part->width(), 40);
+    {
+        QPainter p(&shown);
+        view.PaintCached(p, *part);
+    }
+    EXPECT_EQ(shown, view.Picture());
+    run(6100);  // the next step: all of it
+    part = view.Changed();
+    ASSERT_TRUE(part);
+    EXPECT_EQ(*part, view.rect());
+}
+
 // In the window: the tab takes every tick's force; with the tab on show a
-// moving force repaints once a tick, a steady one (the window following
-// the clock) not at all between the clock's seconds.
+// moving force repaints once a tick, a steady one twice a second and at the
+// window's steps.
 TEST_F(WindowTest, PlotTakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
     ShowUnscaled();
     window->RunTimerTick();  // power-on
@@ -217,7 +255,7 @@ TEST_F(WindowTest, PlotTakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
     for (int i = 0; i < 220; ++i) tick();
     before = view->Repaints();
     for (int i = 0; i < 100; ++i) tick();
-    EXPECT_LE(view->Repaints() - before, 6) << "only the clock's seconds";
+    EXPECT_LE(view->Repaints() - before, 13) << "5 s: twice a second and the 2 s steps";
     // Hidden: nothing painted, the points still taken.
     panel->Tabs()->setCurrentIndex(0);
     before = view->Repaints();

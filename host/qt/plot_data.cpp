@@ -31,8 +31,9 @@ void PlotData::Add(uint32_t timeMs, const LiveReading& r, size_t transmittedLine
         field = value;
         ++shapeVersion_;
     };
-    set(peakTens_, r.force.netPeakTens);
-    set(peakComp_, r.force.netPeakComp);
+    // The peaks are not part of the shape: a view repaints their lines.
+    peakTens_ = r.force.netPeakTens;
+    peakComp_ = r.force.netPeakComp;
     set(overload_, r.overloadEnter);
     set(unit_, static_cast<int>(r.g_unit));
     if (haveLast_) {

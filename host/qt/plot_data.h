@@ -76,8 +76,8 @@ public:
     // force, a mark, a test's step. A window of time that ends at the clock
     // and starts after it shows a line that only held still.
     uint32_t LastChangeMs() const { return lastChangeMs_; }
-    // Counts changes of what is drawn besides the curve: peaks, unit,
-    // overload, marks, tests.
+    // Counts changes of what is drawn besides the curve and the peaks:
+    // unit, overload, marks, tests.
     uint64_t ShapeVersion() const { return shapeVersion_; }
 
     void Clear();

@@ -237,9 +237,12 @@ PlotView::Frame PlotView::Layout(QSize size) const {
             if (t->mode != PlotData::kTestModeDist) y.Take(InUnit(t->target, unit));
         }
     }
+    // Out to whole grid steps: a force that reaches a little further keeps
+    // the scale (and the picture) until it passes a step.
     const Range padded = Padded(y);
-    f.y0 = padded.lo;
-    f.y1 = padded.hi;
+    const double step = NiceStep(padded.hi - padded.lo, 4);
+    f.y0 = std::floor(padded.lo / step) * step;
+    f.y1 = std::ceil(padded.hi / step) * step;
     return f;
 }
 
@@ -249,8 +252,38 @@ void PlotView::Paint(QPainter& p, QSize size) const {
     PaintData(p, f, QRect(QPoint(0, 0), size));
 }
 
+QRect PlotView::LegendRect() const {
+    const QFontMetrics fm(font());
+    return QRect(0, 2 + fm.height(), width(), fm.height());
+}
+
+void PlotView::PaintLegend(QPainter& p) const {
+    // The peaks change with the force: drawn over the background, so that
+    // a new peak repaints its line and this line only.
+    const QFontMetrics fm(font());
+    const int unit = data_.Unit();
+    int x = 4;
+    const int y2 = LegendRect().top();
+    const auto legend = [&](const QColor& colour, const QString& text) {
+        p.setPen(QPen(colour, 2));
+        p.drawLine(x, y2 + fm.height() / 2, x + 12, y2 + fm.height() / 2);
+        p.setPen(kAxis);
+        p.drawText(QPoint(x + 15, y2 + fm.ascent()), text);
+        x += 15 + fm.horizontalAdvance(text) + 10;
+    };
+    legend(kTension, tr("T %1").arg(Number(InUnit(data_.PeakTens(), unit))));
+    legend(kCompression, tr("C %1").arg(Number(InUnit(data_.PeakComp(), unit))));
+    if (data_.Overload() > 0) legend(kOverload, tr("OL \u00b1%1").arg(Number(InUnit(data_.Overload(), unit))));
+}
+
 void PlotView::PaintData(QPainter& p, const Frame& f, QRect part) const {
     if (f.area.width() < 20 || f.area.height() < 20) return;
+    if (kind_ == Kind::Time && part.intersects(LegendRect())) {
+        p.save();
+        p.setClipRect(part);
+        PaintLegend(p);
+        p.restore();
+    }
     p.save();
     p.setClipRect(f.area & part);
     if (kind_ == Kind::Time) {
@@ -298,7 +331,6 @@ void PlotView::PaintBackground(QPainter& p, const Frame& f, QSize size) const {
         const int py = static_cast<int>(std::lround(f.Y(0)));
         p.drawLine(f.area.left(), py, f.area.right(), py);
     }
-    if (kind_ == Kind::Time) PaintLevels(p, f);
 
     // The captions: what is drawn, in which unit, against what.
     p.setPen(kAxis);
@@ -315,17 +347,8 @@ void PlotView::PaintBackground(QPainter& p, const Frame& f, QSize size) const {
     // The legend's second line.
     int x = 4;
     const int y2 = 2 + fm.height();
-    const auto legend = [&](const QColor& colour, const QString& text) {
-        p.setPen(QPen(colour, 2));
-        p.drawLine(x, y2 + fm.height() / 2, x + 12, y2 + fm.height() / 2);
-        p.setPen(kAxis);
-        p.drawText(QPoint(x + 15, y2 + fm.ascent()), text);
-        x += 15 + fm.horizontalAdvance(text) + 10;
-    };
     if (kind_ == Kind::Time) {
-        legend(kTension, tr("T %1").arg(Number(InUnit(data_.PeakTens(), unit))));
-        legend(kCompression, tr("C %1").arg(Number(InUnit(data_.PeakComp(), unit))));
-        if (data_.Overload() > 0) legend(kOverload, tr("OL \u00b1%1").arg(Number(InUnit(data_.Overload(), unit))));
+        // With the peaks, drawn over the background (PaintData).
     } else if (const StandTestTrace* t = data_.LastTest()) {
         const QString what = t->mode == PlotData::kTestModeLoad   ? tr("LOAD test")
                              : t->mode == PlotData::kTestModeDist ? tr("DIST test")
@@ -361,6 +384,7 @@ void PlotView::PaintLevels(QPainter& p, const Frame& f) const {
 void PlotView::PaintTime(QPainter& p, const Frame& f, QRect part) const {
     const int unit = data_.Unit();
     const auto& pts = data_.Points();
+    PaintLevels(p, f);
     // The clock times the part covers (a repaint of the curve's new end
     // goes through only its own points).
     const auto timeAt = [&f](int x) { return f.x0 + (x - f.area.left()) * (f.x1 - f.x0) / std::max(1, f.area.width()); };
@@ -442,31 +466,47 @@ void PlotView::PaintTravel(QPainter& p, const Frame& f) const {
     }
 }
 
-std::optional<QRect> PlotView::Changed() const {
+QRegion PlotView::Changed() const {
     const QRect whole = rect();
     const Frame f = Layout(size());
     if (data_.ShapeVersion() != paintedShape_ || f.x0 != painted_.x0 || f.x1 != painted_.x1 ||
         f.y0 != painted_.y0 || f.y1 != painted_.y1 || size() != painted_.size) {
         return whole;
     }
+    if (kind_ == Kind::Travel) return {};
+    QRegion changed;
+    // A new peak: its line where it was and where it is, and the legend.
+    const int unit = data_.Unit();
+    const auto row = [&](float newtons) {
+        const int py = static_cast<int>(std::lround(f.Y(InUnit(newtons, unit))));
+        changed += QRect(f.area.left(), py - 2, f.area.width(), 5) & f.area;
+    };
+    if (data_.PeakTens() != painted_.peakTens || data_.PeakComp() != painted_.peakComp) {
+        row(painted_.peakTens);
+        row(painted_.peakComp);
+        row(data_.PeakTens());
+        row(data_.PeakComp());
+        changed += LegendRect();
+    }
     const uint32_t now = data_.NowMs();
-    if (kind_ == Kind::Travel || now == paintedNowMs_) return std::nullopt;
+    if (now == paintedNowMs_) return changed;
     // A force that held still since the last painting only lengthens its
     // line: that waits for half a second of it.
-    if (data_.LastChangeMs() <= paintedNowMs_ && now - paintedNowMs_ < kStillRepaintMs) return std::nullopt;
-    // Only the curve's new end: from the column of the last point drawn to
-    // the clock's, when any of it is in sight.
+    if (data_.LastChangeMs() <= paintedNowMs_ && now - paintedNowMs_ < kStillRepaintMs) return changed;
+    // The curve's new end: from the column of the last point drawn to the
+    // clock's, when any of it is in sight.
     const double from = std::max<double>(paintedNowMs_, f.x0);
     const double to = std::min<double>(now, f.x1);
-    if (to < f.x0 || from > f.x1) return std::nullopt;
+    if (to < f.x0 || from > f.x1) return changed;
     const int left = static_cast<int>(std::floor(f.X(from))) - 2;
     const int right = static_cast<int>(std::ceil(f.X(to))) + 2;
-    return QRect(left, f.area.top(), right - left + 1, f.area.height()) & f.area;
+    changed += QRect(left, f.area.top(), right - left + 1, f.area.height()) & f.area;
+    return changed;
 }
 
 void PlotView::NewTick() {
     if (!isVisible()) return;
-    if (const std::optional<QRect> r = Changed(); r && !r->isEmpty()) update(*r);
+    if (const QRegion r = Changed(); !r.isEmpty()) update(r);
 }
 
 PlotView::BackgroundKey PlotView::KeyOf(const Frame& f) const {
@@ -478,8 +518,6 @@ PlotView::BackgroundKey PlotView::KeyOf(const Frame& f) const {
     k.y0 = f.y0;
     k.y1 = f.y1;
     k.unit = data_.Unit();
-    k.peakTens = data_.PeakTens();
-    k.peakComp = data_.PeakComp();
     k.overload = data_.Overload();
     // The test's legend changes with the test.
     k.shape = kind_ == Kind::Travel ? data_.ShapeVersion() : 0;
@@ -488,11 +526,11 @@ PlotView::BackgroundKey PlotView::KeyOf(const Frame& f) const {
 
 void PlotView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    PaintCached(p, event->rect());
+    PaintCached(p, event->region());
     ++repaints_;
 }
 
-void PlotView::PaintCached(QPainter& p, QRect part) {
+void PlotView::PaintCached(QPainter& p, const QRegion& region) {
     // The grid, labels, captions and level lines change seldom: drawn once
     // into an image of their own, which each repaint copies before the
     // curve and the marks.
@@ -506,13 +544,15 @@ void PlotView::PaintCached(QPainter& p, QRect part) {
         PaintBackground(b, f, size());
         backgroundKey_ = key;
     }
-    part &= rect();
-    p.drawImage(QRectF(part), background_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
     p.setFont(font());
-    PaintData(p, f, part);
+    for (QRect part : region.isEmpty() ? QRegion(rect()) : region) {
+        part &= rect();
+        p.drawImage(QRectF(part), background_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        PaintData(p, f, part);
+    }
     paintedShape_ = data_.ShapeVersion();
     paintedNowMs_ = data_.NowMs();
-    painted_ = {f.x0, f.x1, f.y0, f.y1, size()};
+    painted_ = {f.x0, f.x1, f.y0, f.y1, data_.PeakTens(), data_.PeakComp(), size()};
 }
 
 void PlotView::wheelEvent(QWheelEvent* event) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -42,10 +43,11 @@ public:
     QImage Picture() const;
     // Draws as the screen shows it: the grid, labels and level lines from
     // an image kept while they stay the same, then the curve and marks.
-    void PaintCached(QPainter& painter, QRect part = QRect(0, 0, 1 << 20, 1 << 20));
+    void PaintCached(QPainter& painter, const QRegion& region = {});
     // What the next repaint must cover after the ticks since the last one:
-    // nothing, the curve's new end, or all.
-    std::optional<QRect> Changed() const;
+    // nothing, the curve's new end, a new peak's lines and the legend, or
+    // all.
+    QRegion Changed() const;
     // The points shown, as CSV (header first), values in the gauge's unit.
     QString Csv() const;
     // Writes the CSV, a PNG or an SVG by path's ending; false on an error.
@@ -77,7 +79,7 @@ private:
         int kind = -1;
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         int unit = 0;
-        float peakTens = 0, peakComp = 0, overload = 0;
+        float overload = 0;
         uint64_t shape = 0;
         bool operator==(const BackgroundKey&) const = default;
     };
@@ -85,6 +87,8 @@ private:
     void PaintBackground(QPainter& p, const Frame& f, QSize size) const;
     void PaintData(QPainter& p, const Frame& f, QRect part) const;
     void PaintLevels(QPainter& p, const Frame& f) const;
+    QRect LegendRect() const;
+    void PaintLegend(QPainter& p) const;
     void PaintTime(QPainter& p, const Frame& f, QRect part) const;
     void PaintTravel(QPainter& p, const Frame& f) const;
     void SetManualRange(double x0, double x1);
@@ -105,6 +109,7 @@ private:
     uint32_t paintedNowMs_ = 0;
     struct Painted {
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        float peakTens = 0, peakComp = 0;
         QSize size;
     } painted_;
     QImage background_;

@@ -209,20 +209,28 @@ TEST(PlotView, ARepaintOfTheNewEndDrawsWhatAWholePaintingDraws) {
         QPainter p(&shown);
         view.PaintCached(p);
     }
-    EXPECT_FALSE(view.Changed());
+    EXPECT_TRUE(view.Changed().isEmpty());
     run(5400);  // the window's step is 2 s: the same window
-    std::optional<QRect> part = view.Changed();
-    ASSERT_TRUE(part);
-    EXPECT_LT(part->width(), 40);
+    QRegion part = view.Changed();
+    EXPECT_LT(part.boundingRect().width(), 40);
     {
         QPainter p(&shown);
-        view.PaintCached(p, *part);
+        view.PaintCached(p, part);
+    }
+    EXPECT_EQ(shown, view.Picture());
+    // A new peak: its lines and the legend besides the curve's end.
+    r.force.netPeakTens = 150;  // inside the scale
+    data.Add(t, r, 0);
+    t += 50;
+    part = view.Changed();
+    EXPECT_LT(part.boundingRect().width(), view.width());
+    {
+        QPainter p(&shown);
+        view.PaintCached(p, part);
     }
     EXPECT_EQ(shown, view.Picture());
     run(6100);  // the next step: all of it
-    part = view.Changed();
-    ASSERT_TRUE(part);
-    EXPECT_EQ(*part, view.rect());
+    EXPECT_EQ(view.Changed(), QRegion(view.rect()));
 }
 
 // In the window: the tab takes every tick's force; with the tab on show a

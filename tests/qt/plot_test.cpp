@@ -220,10 +220,14 @@ TEST(PlotView, ARepaintOfTheNewEndDrawsWhatAWholePaintingDraws) {
     EXPECT_EQ(shown, view.Picture());
     // A new peak: its lines and the legend besides the curve's end.
     r.force.netPeakTens = 150;  // inside the scale
+    r.force.net = 42;
     data.Add(t, r, 0);
     t += 50;
     part = view.Changed();
-    EXPECT_LT(part.boundingRect().width(), view.width());
+    EXPECT_NE(part, QRegion(view.rect()));
+    int area = 0;
+    for (const QRect& q : part) area += q.width() * q.height();
+    EXPECT_LT(area, view.width() * view.height() / 4);
     {
         QPainter p(&shown);
         view.PaintCached(p, part);

@@ -240,7 +240,7 @@ PlotView::Frame PlotView::Layout(QSize size) const {
     // Out to whole grid steps: a force that reaches a little further keeps
     // the scale (and the picture) until it passes a step.
     const Range padded = Padded(y);
-    const double step = NiceStep(padded.hi - padded.lo, 4);
+    const double step = NiceStep(padded.hi - padded.lo, 8);
     f.y0 = std::floor(padded.lo / step) * step;
     f.y1 = std::ceil(padded.hi / step) * step;
     return f;

@@ -219,7 +219,7 @@ TEST(PlotView, ARepaintOfTheNewEndDrawsWhatAWholePaintingDraws) {
     }
     EXPECT_EQ(shown, view.Picture());
     // A new peak: its lines and the legend besides the curve's end.
-    r.force.netPeakTens = 150;  // inside the scale
+    r.force.netPeakTens = 120;  // inside the scale
     r.force.net = 42;
     data.Add(t, r, 0);
     t += 50;

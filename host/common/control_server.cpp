@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include "host/log/runtime_dir.h"
 
@@ -28,6 +29,14 @@ std::string Flood() {
 }
 
 }  // namespace
+
+bool ControlServer::OpenOption(const std::string& path, std::unique_ptr<ControlServer>& server) {
+    if (path.empty()) return true;
+    std::string error;
+    server = Open(path, error);
+    if (server == nullptr) std::cerr << "gzsim: " << error << "\n";
+    return server != nullptr;
+}
 
 std::unique_ptr<ControlServer> ControlServer::Open(const std::string& path, std::string& error) {
     std::unique_ptr<ControlServer> server(new ControlServer());

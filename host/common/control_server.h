@@ -32,6 +32,9 @@ public:
     // socket at path, mode 0600, in a directory only this user can write
     // to. nullptr with error saying why when it cannot be had.
     static std::unique_ptr<ControlServer> Open(const std::string& path, std::string& error);
+    // --control's opening for both hosts: none when PATH is empty; false,
+    // with the reason on standard error, when it cannot be opened.
+    static bool OpenOption(const std::string& path, std::unique_ptr<ControlServer>& server);
     ~ControlServer();
     ControlServer(const ControlServer&) = delete;
     ControlServer& operator=(const ControlServer&) = delete;

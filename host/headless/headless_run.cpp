@@ -103,14 +103,7 @@ int RunHeadless(const AppOptions& options) {
     }
 
     std::unique_ptr<ControlServer> control;
-    if (!options.controlPath.empty()) {
-        std::string error;
-        control = ControlServer::Open(options.controlPath, error);
-        if (control == nullptr) {
-            std::cerr << "gzsim: " << error << "\n";
-            return 2;
-        }
-    }
+    if (!ControlServer::OpenOption(options.controlPath, control)) return 2;
 
     HeadlessHost host(options.host);
     if (!host.SerialReady()) return 2;

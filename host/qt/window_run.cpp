@@ -62,14 +62,7 @@ int RunWindowHost(const AppOptions& options, int argc, char** argv) {
     std::string scriptName;
     if (!options.scriptPath.empty() && !LoadScenario(options.scriptPath, commands, scriptName)) return 2;
     std::unique_ptr<ControlServer> control;
-    if (!options.controlPath.empty()) {
-        std::string error;
-        control = ControlServer::Open(options.controlPath, error);
-        if (control == nullptr) {
-            std::cerr << "gzsim: " << error << "\n";
-            return 2;
-        }
-    }
+    if (!ControlServer::OpenOption(options.controlPath, control)) return 2;
 
     // Without a display Qt would abort with a message about plugins.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -2,8 +2,19 @@
 # pages, the license, the user documentation), and the Debian package made
 # of it: scripts/package.sh runs `cpack -G DEB` in the build folder, which
 # writes gzsim_VERSION_amd64.deb.
-install(FILES share/man/gzsim.1 share/man/gzlog.1 share/man/gzstand.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Man pages go compressed (gzip -9n: no name or time stamp, so that two
+# builds make the same bytes), as Debian installs them.
+set(man_pages)
+foreach(program gzsim gzlog gzstand)
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${CMAKE_SOURCE_DIR}/share/man/${program}.1 ${page}
+    DEPENDS ${CMAKE_SOURCE_DIR}/share/man/${program}.1 VERBATIM)
+  list(APPEND man_pages ${page})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Debian's name for the license, in the package's documentation folder.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES README.md docs/automation.md docs/gzlog.md docs/gzstand.md

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh dpkg-dev file
 [ -f build-package/CMakeCache.txt ] || cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGZ_BUILD_TESTS=OFF -DGZ_BUILD_BENCH=OFF >/dev/null
-cmake --build build-package -j"$(nproc)" --target gzsim gzlog gzstand
+cmake --build build-package -j"$(nproc)" --target gzsim gzlog gzstand man_pages
 cd build-package
 cpack -G DEB
 ls -l "$(pwd)"/gzsim_*.deb

@@ -1,5 +1,7 @@
 #include "firmware/measure/display_field.h"
 
+#include <cstdint>
+
 #include "firmware/display/lcd.h"
 #include "firmware/display/text.h"
 #include "firmware/measure/measure_state.h"
@@ -25,6 +27,20 @@ uint8_t PaletteBackground(uint8_t palette) {
 }
 
 // 0 when the font lacks the glyph, as TextWidth measures it.
+// An integer wider than its field would run over its neighbours: it shows
+// as the widest value the field holds (9999999 in seven places, the sign
+// taking a place of its own below zero), as a display saturates.
+int32_t WidestIntegerShown(int32_t n, int32_t width) {
+    if (width <= 0) return n;
+    int64_t most = 1;
+    for (int32_t k = 0; k < width && most <= INT32_MAX; ++k) most *= 10;
+    const int64_t high = most - 1;
+    const int64_t low = -(most / 10 - 1);
+    if (n > high) return static_cast<int32_t>(high < INT32_MAX ? high : INT32_MAX);
+    if (n < low) return static_cast<int32_t>(low);
+    return n;
+}
+
 int32_t GlyphAdvance(char16_t code, uint8_t fontId) { return FindGlyph(code, fontId).width; }
 
 void FillText(DisplayField& f, char16_t code) {
@@ -46,7 +62,7 @@ void FormatByKind(DisplayField& f) {
             break;
         case kFieldInteger: {
             char16_t digits[12];
-            IntToText(f.intValue, digits);
+            IntToText(WidestIntegerShown(f.intValue, f.width), digits);
             int k = 0;
             for (; digits[k] != 0 && k < 11; ++k) f.text[k] = digits[k];
             f.text[k] = 0;

@@ -102,11 +102,20 @@ std::string UserConfigDir() {
 
 void FindConfigFile() { FindConfigFile(ExecutablePath()); }
 
+// A program installed from a package (its data files in ../share/gzsim):
+// the package's folders hold only the package's files, also when the user
+// could write there (root).
+bool InstalledProgramDir(const std::string& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir + "/../share/gzsim", ec);
+}
+
 void FindConfigFile(const std::string& programPath) {
     if (!config_path.empty()) return;
     config_path = ConfigPathForProgram(programPath);
     const std::string dir = DirectoryOf(config_path);
-    if (DirectoryWritable(dir)) return;
+    const bool installed = InstalledProgramDir(dir);
+    if (!installed && DirectoryWritable(dir)) return;
     // An installed program's directory is not the user's to write.
     const std::string userDir = UserConfigDir();
     if (userDir.empty()) return;
@@ -116,7 +125,8 @@ void FindConfigFile(const std::string& programPath) {
         LogLine("config: cannot use " + userDir + ": " + (ec ? ec.message() : std::string("not writable")) + "\n");
         return;
     }
-    LogLine("config: " + dir + " is not writable, using " + userDir + "\n");
+    LogLine("config: " + dir + (installed ? " holds an installed program" : " is not writable") + ", using " +
+            userDir + "\n");
     config_path = userDir + "/" + FileNameOf(config_path);
 }
 

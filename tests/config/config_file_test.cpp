@@ -144,6 +144,17 @@ TEST_F(ConfigFile, UnwritableProgramDirectoryFallsBackToTheUserConfigDir) {
     fs::permissions(programDir, fs::perms::owner_all);
 }
 
+TEST_F(ConfigFile, AnInstalledProgramKeepsItsConfigurationWithTheUser) {
+    // PREFIX/bin/gzsim beside PREFIX/share/gzsim, writable as for root.
+    const std::string bin = programDir + "/usr/bin";
+    fs::create_directories(bin);
+    fs::create_directories(programDir + "/usr/share/gzsim");
+    gzhost::StartHostConfig(bin);
+    EXPECT_EQ(gzhost::config_path, dataDir + "/xdg/gzsim/Rezidudu.ini");
+    EXPECT_EQ(ReadText(gzhost::config_path), kDefaultFile);
+    EXPECT_FALSE(fs::exists(bin + "/Rezidudu.ini"));
+}
+
 TEST_F(ConfigFile, UserConfigDirDefaultsToDotConfig) {
     unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");

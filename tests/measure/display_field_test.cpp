@@ -134,6 +134,12 @@ TEST_F(DisplayFieldTest, KindsFormatTheirValue) {
         {kFieldDistance, 7, 0.02f, 12.345f, 0, "##12.34"},
         {kFieldInteger, 4, 1.0f, 0.0f, 7, "###7"},
         {kFieldInteger, 4, 1.0f, 0.0f, -42, "_#42"},
+        // Too wide for the field: the widest value it holds, never more
+        // characters than its width.
+        {kFieldInteger, 7, 1.0f, 0.0f, 2147483647, "9999999"},
+        {kFieldInteger, 7, 1.0f, 0.0f, 9999999, "9999999"},
+        {kFieldInteger, 7, 1.0f, 0.0f, -2147483647 - 1, "_999999"},
+        {kFieldInteger, 2, 1.0f, 0.0f, 100, "99"},
         {kFieldNumber, 7, 0.001f, 0.25f, 0, "##0.250"},
         {kFieldTime, 7, 0.1f, 0.0f, 3200, "@###3.2"},
         {kFieldStaticCof, 9, 0.001f, 1.5f, 0, "S###1.500"},

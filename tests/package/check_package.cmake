@@ -24,6 +24,8 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
+# The user's configuration folder, for the programs run below.
+set(ENV{XDG_CONFIG_HOME} ${WORKDIR}/config)
 run(${CPACK} -G DEB -B ${WORKDIR} --config ${BINARY_DIR}/CPackConfig.cmake)
 run(${DPKG} --print-architecture)
 string(STRIP "${out}" arch)
@@ -40,7 +42,7 @@ foreach(file usr/bin/gzsim usr/bin/gzlog usr/bin/gzstand
     usr/share/gzsim/vngzmv1.bin usr/share/gzsim/font20_60p.bin usr/share/gzsim/face.png
     usr/share/gzsim/GzmTone.wav usr/share/gzsim/DejaVu-LICENSE.txt
     usr/share/applications/gzsim.desktop usr/share/icons/hicolor/scalable/apps/gzsim.svg
-    usr/share/man/man1/gzsim.1 usr/share/man/man1/gzlog.1 usr/share/man/man1/gzstand.1
+    usr/share/man/man1/gzsim.1.gz usr/share/man/man1/gzlog.1.gz usr/share/man/man1/gzstand.1.gz
     usr/share/doc/gzsim/copyright)
   if(NOT contents MATCHES " \\./${file}\n")
     message(FATAL_ERROR "the package lacks /${file}:\n${contents}")
@@ -74,6 +76,12 @@ file(WRITE ${WORKDIR}/compare.gzs "wait 3100\ncompare shows.png\n")
 file(MAKE_DIRECTORY ${WORKDIR}/installed ${WORKDIR}/built ${WORKDIR}/damaged)
 run(${root}/usr/bin/gzsim --headless --script shows.gzs --data-dir installed --runtime-dir installed)
 run(${BINARY_DIR}/gzsim --headless --script compare.gzs --data-dir built --runtime-dir built)
+# Installed, gzsim keeps its host configuration with the user, also when
+# it could write beside itself (as root can): the package's folders hold
+# only the package's files.
+if(EXISTS ${root}/usr/bin/Rezidudu.ini OR NOT EXISTS ${WORKDIR}/config/gzsim/Rezidudu.ini)
+  message(FATAL_ERROR "the installed gzsim did not keep Rezidudu.ini in ${WORKDIR}/config/gzsim")
+endif()
 # The installed menu texts damaged: the installed program shows otherwise.
 file(WRITE ${root}/usr/share/gzsim/vngzmv1.bin "damaged")
 execute_process(COMMAND ${root}/usr/bin/gzsim --headless --script compare.gzs --data-dir damaged --runtime-dir damaged

@@ -28,3 +28,13 @@ if(EXISTS ${dir}/${name}.data-out)
     message(FATAL_ERROR "the replay of ${SCRIPT} transmitted other lines:\n want ${want}\n got  ${got}")
   endif()
 endif()
+# The readings stored at the end, when they were kept beside it
+# (gzsim --dump-memory of the window's data folder).
+if(EXISTS ${dir}/${name}.dump-memory)
+  execute_process(COMMAND ${GZSIM} --dump-memory --data-dir ${WORKDIR}
+                  OUTPUT_VARIABLE got RESULT_VARIABLE status)
+  file(READ ${dir}/${name}.dump-memory want)
+  if(NOT status EQUAL 0 OR NOT want STREQUAL got)
+    message(FATAL_ERROR "the replay of ${SCRIPT} stored other readings:\n want ${want}\n got  ${got}")
+  endif()
+endif()

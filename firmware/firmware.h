@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "firmware/measure/force_reading.h"
+#include "firmware/runtime/screen_state.h"
 #include "firmware/runtime/settings_record.h"
 #include "firmware/screens/memory_statistics_record.h"
 #include "firmware/stand/stand_messages.h"
@@ -146,7 +147,7 @@ void CutSound();
 // The firmware's observable state, copied: the `state` line prints it.
 // Field names are the firmware's own.
 struct FirmwareSnapshot {
-    int32_t ScreenState = 0;
+    int32_t ScreenState = 0;  // ScreenStateValue
     uint8_t device_off = 0;
     uint8_t model = 0;  // 0 GZA, 1 GZB
     int32_t g_cell_id = 0;

@@ -28,7 +28,8 @@ function(rank_of path out)
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
-set(front_door_includes "firmware/measure/force_reading.h" "firmware/runtime/settings_record.h"
+set(front_door_includes "firmware/measure/force_reading.h" "firmware/runtime/screen_state.h"
+    "firmware/runtime/settings_record.h"
     "firmware/screens/memory_statistics_record.h" "firmware/stand/stand_messages.h" "platform/platform.h")
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/firmware/*.h ${SOURCE_DIR}/firmware/*.cpp)

@@ -38,6 +38,8 @@
 #include "host/qt/apng_writer.h"
 #include "host/qt/face_view.h"
 #include "host/qt/force_control.h"
+#include "host/qt/key_bindings.h"
+#include "host/qt/screen_keys_label.h"
 #include "host/qt/label_text.h"
 #include "host/qt/side_panel.h"
 #include "host/qt/window_host.h"
@@ -77,20 +79,6 @@ constexpr int kGatherTicks = 4;
 // firmware's short periodic work (a test's 500 ms keep-alive, a beep).
 constexpr int kQuietTicksBeforeGathering = 20;
 
-int GaugeKeyFor(int key) {
-    switch (key) {
-        case Qt::Key_Left:
-        case Qt::Key_A: return kKeyLeft;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_S: return kKeyMiddle;
-        case Qt::Key_Right:
-        case Qt::Key_D: return kKeyRight;
-        case Qt::Key_Space: return kKeyBottom;
-        default: return -1;
-    }
-}
-
 // The picture in a scroll area: fitted to it, or at a fixed zoom with
 // scroll bars. Its size hint is the picture's, not the scroll area's
 // default of a few hundred pixels.
@@ -108,9 +96,10 @@ public:
 }  // namespace
 
 QString ShortcutHelp() {
-    return QObject::tr(
-        "Keys: A/\u2190 left, S/Enter middle (power), D/\u2192 right, Space bottom \u2022 "
-        "Force: \u2191/\u2193, PgUp/PgDn, Home = 0 N \u2022 Ctrl+Space pause \u2022 F1 all shortcuts");
+    return QObject::tr("Force: %1/%2, %3/%4, %5 = 0 N \u2022 %6 pause \u2022 %7 all keys and shortcuts")
+        .arg(KeyNames(KeyAction::ForceUp), KeyNames(KeyAction::ForceDown), KeyNames(KeyAction::ForceUpLarge),
+             KeyNames(KeyAction::ForceDownLarge), KeyNames(KeyAction::ForceZero), KeyNames(KeyAction::Pause),
+             KeyNames(KeyAction::Shortcuts));
 }
 
 GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent, const QString& settingsPath)
@@ -133,10 +122,7 @@ void GaugeWindow::BuildWindow() {
     setWindowIcon(QIcon(QStringLiteral(":/gzsim/gzsim.svg")));
     setAcceptDrops(true);
     view_ = new FaceView(host_, this);
-    view_->setToolTip(tr("Click the gauge's keys with the mouse.\n"
-                         "Keyboard: A or \u2190 left, S or Enter middle (hold 3 s: power off),\n"
-                         "D or \u2192 right, Space bottom; a key stays pressed while held.\n"
-                         "A key the gauge reads as held is drawn pressed."));
+    view_->setToolTip(GaugeKeysToolTip());
     view_->setFocusPolicy(Qt::StrongFocus);
     view_->setAccessibleName(tr("Gauge"));
     host_.Attach(view_, this);
@@ -165,11 +151,11 @@ void GaugeWindow::BuildWindow() {
     timeStatus_ = new TickingText(kTimeStatusSlack, this);
     statusBar()->addWidget(timeStatus_);
     ShowPowerOnNotice();
-    auto* help = new QLabel(ShortcutHelp(), this);
+    screenKeys_ = new ScreenKeysLabel(this);
     // The line may be cut on a narrow window; it must not widen it.
-    help->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    help->setToolTip(ShortcutHelp());
-    statusBar()->addPermanentWidget(help, 1);
+    screenKeys_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    screenKeys_->setToolTip(ShortcutHelp());
+    statusBar()->addPermanentWidget(screenKeys_, 1);
 
     for (const char* name : kCapacityRowNames) capacityList_->addItem(QString::fromLatin1(name));
     capacityList_->setCurrentIndex(kCapacityStartRow);
@@ -343,6 +329,7 @@ void GaugeWindow::AfterTick() {
     force_->Refresh();
     view_->SetPressedKey(host_.PressedKey());
     view_->FlushChanges();
+    screenKeys_->Update(host_.PressedKey());
     panel_->Update();
     if (recorder_ != nullptr) recorder_->AddFrame(host_.DisplayPixels(), host_.TickCountMs());
     ShowTimeStatus();
@@ -694,8 +681,9 @@ bool GaugeWindow::eventFilter(QObject* watched, QEvent* event) {
 bool GaugeWindow::HandleKey(QKeyEvent* event, bool press) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier) return false;
-    const int key = event->key();
-    const int gaugeKey = GaugeKeyFor(key);
+    const std::optional<KeyAction> action = PlainKeyAction(event->key());
+    if (!action) return false;
+    const int gaugeKey = GaugeKeyOf(*action);
     if (gaugeKey >= 0) {
         if (event->isAutoRepeat()) return true;
         if (press) {
@@ -705,20 +693,18 @@ bool GaugeWindow::HandleKey(QKeyEvent* event, bool press) {
         }
         return true;
     }
-    if (!press) {
-        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
-               key == Qt::Key_Home || key == Qt::Key_Escape;
-    }
+    if (!press) return true;
     QSlider* slider = Slider();
-    switch (key) {
-        case Qt::Key_Up: slider->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
-        case Qt::Key_Down: slider->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
-        case Qt::Key_PageUp: slider->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
-        case Qt::Key_PageDown: slider->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
-        case Qt::Key_Home: slider->setValue(kZeroForcePosition); return true;
-        case Qt::Key_Escape: close(); return true;
+    switch (*action) {
+        case KeyAction::ForceUp: slider->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case KeyAction::ForceDown: slider->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case KeyAction::ForceUpLarge: slider->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case KeyAction::ForceDownLarge: slider->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case KeyAction::ForceZero: slider->setValue(kZeroForcePosition); break;
+        case KeyAction::Close: close(); break;
         default: return false;
     }
+    return true;
 }
 
 }  // namespace gzhost

@@ -27,6 +27,7 @@ class ApngWriter;
 class FaceView;
 class TickingText;
 class ForceControl;
+class ScreenKeysLabel;
 class SidePanel;
 class WindowHost;
 
@@ -109,6 +110,8 @@ public:
     TickingText* ForceLabel() const;
     QLabel* PowerOnNotice() const { return powerOnNotice_; }
     SidePanel* Panel() const { return panel_; }
+    // The status line's: what the gauge keys do on the screen shown now.
+    ScreenKeysLabel* ScreenKeysLine() const { return screenKeys_; }
     bool IsClosed() const { return closed_; }
     // True while the firmware holds its thread (the power-on splash).
     bool Holding() const { return holding_; }
@@ -162,6 +165,7 @@ private:
     SidePanel* panel_ = nullptr;
     TickingText* timeStatus_ = nullptr;
     QLabel* powerOnNotice_ = nullptr;
+    ScreenKeysLabel* screenKeys_ = nullptr;
     // What the clock's label shows (time in its unit, paused, speed, busy,
     // recording): the label is set only when one of them changes.
     // Of the last: 1 the display recorded, 2 the session, 4 a control
@@ -195,7 +199,7 @@ private:
     bool realign_ = false;
 };
 
-// The shortcut help shown in the status line and tooltips.
+// The window's own keys in one line: the status line's tooltip.
 QString ShortcutHelp();
 
 }  // namespace gzhost

@@ -6,7 +6,6 @@ namespace gzhost {
 
 namespace {
 
-constexpr int32_t kScreenTest = 3;  // the `state` line's screen numbers
 constexpr int32_t kTestRunning = 0;
 
 bool IsStandTest(int32_t mode) {

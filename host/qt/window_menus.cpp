@@ -13,7 +13,10 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "firmware/firmware.h"
 #include "host/qt/gauge_window.h"
+#include "host/qt/key_bindings.h"
+#include "host/qt/screen_keys.h"
 #include "host/qt/side_panel.h"
 #include "host/qt/sim_clock.h"
 #include "host/qt/window_host.h"
@@ -31,56 +34,56 @@ QString SpeedName(double speed) { return QStringLiteral("%1\u00d7").arg(speed); 
 void GaugeWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     QAction* open = file->addAction(tr("&Run scenario\u2026"), this, &GaugeWindow::OpenScenario);
-    open->setShortcut(QKeySequence::Open);
+    open->setShortcuts(MenuShortcuts(KeyAction::RunScenario));
     open->setToolTip(tr("Run a scenario file in the window (or drop one on it)"));
     file->addSeparator();
     recordAction_ = file->addAction(tr("&Record display (animated PNG)"));
     recordAction_->setCheckable(true);
-    recordAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    recordAction_->setShortcuts(MenuShortcuts(KeyAction::RecordDisplay));
     connect(recordAction_, &QAction::triggered, this, &GaugeWindow::ToggleRecording);
     sessionAction_ = file->addAction(tr("Record &session as scenario\u2026"));
     sessionAction_->setCheckable(true);
-    sessionAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    sessionAction_->setShortcuts(MenuShortcuts(KeyAction::RecordSession));
     sessionAction_->setToolTip(tr("Write what you do to the gauge as a scenario that replays it; "
                                   "the gauge starts afresh"));
     connect(sessionAction_, &QAction::triggered, this, &GaugeWindow::ToggleSessionRecording);
     QAction* saveDisplay = file->addAction(tr("&Save display as PNG\u2026"), this, [this] {
         SavePngAs(tr("Save display"), QStringLiteral("gzsim-display"), &GaugeWindow::SaveDisplayPng);
     });
-    saveDisplay->setShortcut(QKeySequence::Save);
+    saveDisplay->setShortcuts(MenuShortcuts(KeyAction::SaveDisplay));
     QAction* saveFace = file->addAction(tr("Save &gauge picture as PNG\u2026"), this, [this] {
         SavePngAs(tr("Save gauge picture"), QStringLiteral("gzsim-gauge"), &GaugeWindow::SaveFacePng);
     });
-    saveFace->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveFace->setShortcuts(MenuShortcuts(KeyAction::SaveFace));
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Close"), this, &QWidget::close);
-    quit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    quit->setShortcuts(MenuShortcuts(KeyAction::Close));
 
     QMenu* gauge = menuBar()->addMenu(tr("&Gauge"));
     QAction* cycle = gauge->addAction(tr("&Power cycle"), this, &GaugeWindow::PowerCycle);
-    cycle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    cycle->setShortcuts(MenuShortcuts(KeyAction::PowerCycle));
     cycle->setToolTip(tr("As taking the battery out and putting it back"));
     gauge->addAction(tr("Open &data folder"), this, &GaugeWindow::OpenDataFolder);
 
     QMenu* time = menuBar()->addMenu(tr("&Time"));
     pauseAction_ = time->addAction(tr("&Pause"));
     pauseAction_->setCheckable(true);
-    pauseAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    pauseAction_->setShortcuts(MenuShortcuts(KeyAction::Pause));
     connect(pauseAction_, &QAction::toggled, this, [this](bool on) { SetPaused(on); });
     QAction* step = time->addAction(tr("&Step 50 ms"), this, &GaugeWindow::Step);
-    step->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+    step->setShortcuts(MenuShortcuts(KeyAction::Step));
     time->addSeparator();
     QAction* slower = time->addAction(tr("S&lower"), this, [this] {
         const double* it = std::find_if(std::rbegin(kSpeeds), std::rend(kSpeeds),
                                         [this](double s) { return s < Speed() - 1e-9; }).base();
         if (it != std::begin(kSpeeds)) SetSpeed(*(it - 1));
     });
-    slower->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    slower->setShortcuts(MenuShortcuts(KeyAction::Slower));
     QAction* faster = time->addAction(tr("&Faster"), this, [this] {
         const double* it = std::find_if(std::begin(kSpeeds), std::end(kSpeeds), [this](double s) { return s > Speed() + 1e-9; });
         if (it != std::end(kSpeeds)) SetSpeed(*it);
     });
-    faster->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    faster->setShortcuts(MenuShortcuts(KeyAction::Faster));
     time->addSeparator();
     speedGroup_ = new QActionGroup(this);
     for (const double speed : kSpeeds) {
@@ -97,17 +100,17 @@ void GaugeWindow::BuildMenus() {
     const struct {
         QString name;
         Zoom zoom;
-        QKeySequence key;
+        KeyAction key;
     } zooms[] = {
-        {tr("Zoom to &fit"), Zoom::Fit, QKeySequence(Qt::CTRL | Qt::Key_0)},
-        {tr("Zoom &1\u00d7 (display pixel for pixel)"), Zoom::Actual, QKeySequence(Qt::CTRL | Qt::Key_1)},
-        {tr("Zoom &2\u00d7"), Zoom::Double, QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {tr("Zoom to &fit"), Zoom::Fit, KeyAction::ZoomFit},
+        {tr("Zoom &1\u00d7 (display pixel for pixel)"), Zoom::Actual, KeyAction::ZoomActual},
+        {tr("Zoom &2\u00d7"), Zoom::Double, KeyAction::ZoomDouble},
     };
     for (const auto& z : zooms) {
         QAction* a = view->addAction(z.name);
         a->setCheckable(true);
         a->setData(static_cast<int>(z.zoom));
-        a->setShortcut(z.key);
+        a->setShortcuts(MenuShortcuts(z.key));
         a->setChecked(z.zoom == zoom_);
         zoomGroup_->addAction(a);
         const Zoom zoom = z.zoom;
@@ -116,12 +119,12 @@ void GaugeWindow::BuildMenus() {
     view->addSeparator();
     QAction* panel = panel_->toggleViewAction();
     panel->setText(tr("&Side panel"));
-    panel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    panel->setShortcuts(MenuShortcuts(KeyAction::SidePanel));
     view->addAction(panel);
 
     QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
     QAction* shortcuts = helpMenu->addAction(tr("&Keys and shortcuts"), this, &GaugeWindow::ShowShortcuts);
-    shortcuts->setShortcut(QKeySequence::HelpContents);
+    shortcuts->setShortcuts(MenuShortcuts(KeyAction::Shortcuts));
     helpMenu->addAction(tr("&About gzsim"), this, [this] {
         QMessageBox::about(this, tr("About gzsim"),
                            tr("<b>gzsim</b> %1<p>A simulator of a handheld digital force gauge.</p>")
@@ -212,30 +215,12 @@ void GaugeWindow::OpenDataFolder() {
 }
 
 void GaugeWindow::ShowShortcuts() {
-    QMessageBox::information(
-        this, tr("Keys and shortcuts"),
-        tr("<table>"
-           "<tr><td><b>A</b> or <b>\u2190</b></td><td>left key</td></tr>"
-           "<tr><td><b>S</b> or <b>Enter</b></td><td>middle key (hold 3 s to switch off)</td></tr>"
-           "<tr><td><b>D</b> or <b>\u2192</b></td><td>right key</td></tr>"
-           "<tr><td><b>Space</b></td><td>bottom key</td></tr>"
-           "<tr><td><b>\u2191</b> / <b>\u2193</b></td><td>force one step up / down</td></tr>"
-           "<tr><td><b>PgUp</b> / <b>PgDn</b></td><td>force a large step up / down</td></tr>"
-           "<tr><td><b>Home</b></td><td>zero force</td></tr>"
-           "<tr><td><b>Ctrl+Space</b></td><td>pause / resume the gauge's clock</td></tr>"
-           "<tr><td><b>Ctrl+.</b></td><td>one 50 ms step (pauses)</td></tr>"
-           "<tr><td><b>Ctrl+-</b> / <b>Ctrl+=</b></td><td>slower / faster (0.25\u00d7 to 10\u00d7)</td></tr>"
-           "<tr><td><b>Ctrl+R</b></td><td>power cycle</td></tr>"
-           "<tr><td><b>Ctrl+O</b></td><td>run a scenario</td></tr>"
-           "<tr><td><b>Ctrl+Shift+R</b></td><td>record the display to an animated PNG (again: stop)</td></tr>"
-           "<tr><td><b>Ctrl+Alt+R</b></td><td>record the session as a scenario (again: stop)</td></tr>"
-           "<tr><td><b>Ctrl+S</b></td><td>save the display as PNG</td></tr>"
-           "<tr><td><b>Ctrl+Shift+S</b></td><td>save the whole gauge picture as PNG</td></tr>"
-           "<tr><td><b>Ctrl+0</b> / <b>Ctrl+1</b> / <b>Ctrl+2</b></td><td>zoom to fit / 1\u00d7 / 2\u00d7</td></tr>"
-           "<tr><td><b>Ctrl+D</b></td><td>side panel</td></tr>"
-           "<tr><td><b>Esc</b> or <b>Ctrl+Q</b></td><td>close the simulator</td></tr>"
-           "</table><p>A gauge key stays pressed while its keyboard key is held; a key the gauge "
-           "reads as held is drawn pressed.</p>"));
+    // What the gauge's keys do where it stands now, then every key of the
+    // window.
+    QMessageBox::information(this, tr("Keys and shortcuts"),
+                             ScreenKeysHtml(KeysOnScreen(TakeSnapshot())) + ShortcutTableHtml() +
+                                 tr("<p>A gauge key stays pressed while its keyboard key is held; a key the gauge "
+                                    "reads as held is drawn pressed.</p>"));
 }
 
 }  // namespace gzhost

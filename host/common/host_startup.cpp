@@ -1,7 +1,6 @@
 #include "host/common/host_startup.h"
 
 #include "firmware/firmware.h"
-#include "host/common/controls.h"
 #include "host/common/host_config.h"
 #include "platform/platform.h"
 
@@ -9,12 +8,12 @@ namespace gzhost {
 
 void StartHost(const std::string& programDir, const StartupSteps& steps) {
     ReadCombinedFontToRam();
-    platform::host().LogWrite("case WM_INITDIALOG:\n");
+    if (!steps.powerCycle) platform::host().LogWrite("case WM_INITDIALOG:\n");
     if (steps.showControls) steps.showControls();
-    SelectCapacityRow(kCapacityStartRow);
-    SelectModel(kModelStartRow);
+    SelectCapacityRow(steps.capacityRow);
+    SelectModel(steps.modelRow);
     if (steps.startTimer) steps.startTimer();
-    StartHostConfig(programDir);
+    if (!steps.powerCycle) StartHostConfig(programDir);
 }
 
 }  // namespace gzhost

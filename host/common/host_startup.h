@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "host/common/controls.h"
+
 namespace gzhost {
 
 // What only some hosts do at start. The window builds its controls (the
@@ -13,12 +15,20 @@ namespace gzhost {
 struct StartupSteps {
     std::function<void()> showControls;
     std::function<void()> startTimer;
+    // The rows the lists show, chosen in the firmware as well.
+    int capacityRow = kCapacityStartRow;
+    int modelRow = kModelStartRow;
+    // A power cycle (power_cycle.h) starts the firmware the same way, but
+    // the program is running already: no log line of the window's creation,
+    // no host configuration read again.
+    bool powerCycle = false;
 };
 
 // With the host installed: the startup font; the log line of the window's
-// creation; the controls, with the lists' first rows (capacity row 5, GZA)
-// chosen in the firmware as well; the timer; the host configuration, read
-// and written back at once. The stand link's server will start last.
+// creation; the controls, with the lists' rows (at program start capacity
+// row 5, GZA) chosen in the firmware as well; the timer; the host
+// configuration, read and written back at once. The stand link's server
+// will start last.
 void StartHost(const std::string& programDir, const StartupSteps& steps);
 
 }  // namespace gzhost

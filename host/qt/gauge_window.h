@@ -1,32 +1,33 @@
-// The simulator's window: the gauge picture with its keys, the force
-// control, the capacity and model lists, the side panel with the
-// transmitted lines, the log and the gauge's state, and the timer that runs
-// the firmware on the window's clock (paused, stepped, slower or faster).
+// The simulator's window: it assembles and lays out the gauge picture with
+// its keys, the force control, the capacity and model lists, the side panel
+// (transmitted lines, log, state, plot), the menus and the status line, and
+// wires them to the parts that do the work: the tick pump that runs the
+// firmware on the window's clock, the display and session recordings, and
+// the scenario runner.
 #pragma once
 
 #include <QMainWindow>
 #include <QMargins>
 #include <QString>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <tuple>
-#include <vector>
+
+#include "host/qt/display_recorder.h"
+#include "host/qt/tick_pump.h"
 
 class QActionGroup;
 class QComboBox;
-class QEventLoop;
 class QLabel;
 class QScrollArea;
 class QSlider;
 
 namespace gzhost {
 
-class ApngWriter;
 class FaceView;
 class TickingText;
 class ForceControl;
+class ScenarioFileRunner;
 class ScreenKeysLabel;
 class SidePanel;
 class WindowHost;
@@ -42,28 +43,25 @@ public:
     explicit GaugeWindow(WindowHost& host, QWidget* parent = nullptr, const QString& settingsPath = QString());
     ~GaugeWindow() override;
 
-    // One timer tick: the next input, the display check, the firmware tick,
-    // then the changed parts of the picture are shown.
-    void RunTimerTick();
-    // The timer runs from the start; tests drive ticks themselves.
-    void SetTicking(bool on);
-    // What the timer does when it fires: the ticks due (one, or several
-    // while nothing happens on the gauge), then whether to go on gathering.
-    void RunTimerWake();
-    // Ticks the timer runs a wake: 1, or kGatherTicks while the gauge is quiet.
-    int TicksPerWake() const { return ticksPerWake_; }
+    // The tick pump (tick_pump.h) runs the firmware; these are its
+    // controls as tests and scenarios use them.
+    TickPump& Pump() { return *pump_; }
+    void RunTimerTick() { pump_->RunTick(); }
+    void SetTicking(bool on) { pump_->SetTicking(on); }
+    void RunTimerWake() { pump_->RunWake(); }
+    int TicksPerWake() const { return pump_->TicksPerWake(); }
     // A scenario drives the window (its waits and checks expect every tick
     // on time): no ticks are gathered, and no second scenario starts.
-    void SetScenarioRunning(bool running);
-    bool ScenarioRunning() const { return scenarioRunning_; }
+    void SetScenarioRunning(bool running) { pump_->SetScenarioRunning(running); }
+    bool ScenarioRunning() const { return pump_->ScenarioRunning(); }
 
     // Time control: the firmware's clock stopped, one 50 ms step while
     // stopped, and its speed (0.25 to 10 times the wall clock).
-    void SetPaused(bool paused);
-    bool Paused() const;
-    void Step();
-    void SetSpeed(double speed);
-    double Speed() const;
+    void SetPaused(bool paused) { pump_->SetPaused(paused); }
+    bool Paused() const { return pump_->Paused(); }
+    void Step() { pump_->Step(); }
+    void SetSpeed(double speed) { pump_->SetSpeed(speed); }
+    double Speed() const { return pump_->Speed(); }
 
     // As the user choosing in the lists or moving the slider.
     void ChooseCapacity(int row);
@@ -114,7 +112,7 @@ public:
     ScreenKeysLabel* ScreenKeysLine() const { return screenKeys_; }
     bool IsClosed() const { return closed_; }
     // True while the firmware holds its thread (the power-on splash).
-    bool Holding() const { return holding_; }
+    bool Holding() const { return pump_->Holding(); }
 
 signals:
     void Closed();
@@ -135,11 +133,8 @@ private:
     QWidget* BuildControls();
     void AfterTick();
     void KeepInsideScreen();
-    void HoldFirmware(uint32_t ms);
-    void OutsideTick(std::function<void()> action);
-    void ApplyTimer();
-    bool MayGather() const;
-    void LeaveGathering();
+    // The menu and tool bar follow the pump's pause and speed.
+    void ShowTimeControls();
     void ShowTimeStatus();
     bool HandleKey(QKeyEvent* event, bool press);
     void SavePngAs(const QString& title, const QString& stem, bool (GaugeWindow::*save)(const QString&));
@@ -177,26 +172,13 @@ private:
     bool controlConnected_ = false;
     QActionGroup* speedGroup_ = nullptr;
     QActionGroup* zoomGroup_ = nullptr;
-    QTimer timer_;
-    QEventLoop* holdLoop_ = nullptr;  // while the firmware is held
-    std::unique_ptr<ApngWriter> recorder_;
-    std::vector<std::function<void()>> afterTick_;
+    std::unique_ptr<TickPump> pump_;
+    DisplayRecorder recorder_;
+    ScenarioFileRunner* scenarios_ = nullptr;
     QString lastSaveDir_;
     QSize chromeSize_;  // the window beside the picture
     Zoom zoom_ = Zoom::Fit;
-    bool ticking_ = true;
-    bool inTick_ = false;
-    bool holding_ = false;
     bool closed_ = false;
-    bool scenarioRunning_ = false;
-    qint64 createdMs_ = 0;
-    // Gathering quiet ticks (RunTimerWake): ticks a wake, quiet ticks in a
-    // row, the firmware clock at the last tick the timer ran, and whether
-    // the next wake puts the timer back on its usual spacing.
-    int ticksPerWake_ = 1;
-    int quietTicks_ = 0;
-    uint32_t lastTickMs_ = 0;
-    bool realign_ = false;
 };
 
 // The window's own keys in one line: the status line's tooltip.

@@ -14,11 +14,11 @@ bool GaugeWindow::StartSessionRecording(const QString& path, bool powerCycle) {
     if (RecordingSession()) return false;
     // The power cycle and the start are one step between ticks; inside a
     // tick (the power-on splash holds one) neither can be.
-    if (inTick_) {
+    if (pump_->InTick()) {
         statusBar()->showMessage(tr("The gauge is busy: start recording the session in a moment"), 5000);
         return false;
     }
-    LeaveGathering();
+    pump_->LeaveGathering();
     if (powerCycle) PowerCycleGauge(host_);
     std::string error;
     const bool ok = host_.Recorder().Begin(path.toStdString(), host_.Options().dataDir,

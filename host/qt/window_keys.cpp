@@ -1,0 +1,85 @@
+// The keyboard in the window: the gauge's keys and the force wherever the
+// focus is (the table in key_bindings.h says which key does what).
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
+
+#include "host/qt/face_view.h"
+#include "host/qt/gauge_window.h"
+#include "host/qt/key_bindings.h"
+#include "host/qt/window_host.h"
+
+namespace gzhost {
+
+namespace {
+
+// Slider position 5 is zero force.
+constexpr int kZeroForcePosition = 5;
+
+}  // namespace
+
+QString ShortcutHelp() {
+    return QObject::tr("Force: %1/%2, %3/%4, %5 = 0 N \u2022 %6 pause \u2022 %7 all keys and shortcuts")
+        .arg(KeyNames(KeyAction::ForceUp), KeyNames(KeyAction::ForceDown), KeyNames(KeyAction::ForceUpLarge),
+             KeyNames(KeyAction::ForceDownLarge), KeyNames(KeyAction::ForceZero), KeyNames(KeyAction::Pause),
+             KeyNames(KeyAction::Shortcuts));
+}
+
+bool GaugeWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowDeactivate && watched == this) {
+        // A key released while another window has the focus is never seen.
+        host_.SetKeyboardKey(-1);
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+    // Open lists and dialogs keep their own keys, and so do a list given the
+    // focus with Tab and the force field (only Escape still closes).
+    if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QComboBox*>(focus) != nullptr && key->key() != Qt::Key_Escape) return false;
+    if (qobject_cast<QLineEdit*>(focus) != nullptr) {
+        if (key->key() != Qt::Key_Escape) return false;
+        // Escape in the field gives the keyboard back to the gauge.
+        if (type == QEvent::KeyPress) view_->setFocus();
+        return true;
+    }
+    return HandleKey(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress);
+}
+
+bool GaugeWindow::HandleKey(QKeyEvent* event, bool press) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier) return false;
+    const std::optional<KeyAction> action = PlainKeyAction(event->key());
+    if (!action) return false;
+    const int gaugeKey = GaugeKeyOf(*action);
+    if (gaugeKey >= 0) {
+        if (event->isAutoRepeat()) return true;
+        if (press) {
+            host_.SetKeyboardKey(gaugeKey);
+        } else if (host_.KeyboardKey() == gaugeKey) {
+            host_.SetKeyboardKey(-1);
+        }
+        return true;
+    }
+    if (!press) return true;
+    QSlider* slider = Slider();
+    switch (*action) {
+        case KeyAction::ForceUp: slider->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case KeyAction::ForceDown: slider->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case KeyAction::ForceUpLarge: slider->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case KeyAction::ForceDownLarge: slider->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case KeyAction::ForceZero: slider->setValue(kZeroForcePosition); break;
+        case KeyAction::Close: close(); break;
+        default: return false;
+    }
+    return true;
+}
+
+
+}  // namespace gzhost

@@ -12,6 +12,7 @@
 
 #include "firmware/firmware.h"
 #include "host/common/data_files.h"
+#include "host/common/face_pixels.h"
 #include "host/common/named_events.h"
 #include "host/common/png_io.h"
 #include "host/log/log_channel.h"
@@ -58,7 +59,17 @@ std::string Utf16ToUtf8(const char16_t* text, size_t capacity) {
     return gzlog::ToUtf8(std::u16string_view(text, length));
 }
 
+namespace {
+std::string& ProgramPathOverride() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void SetExecutablePath(const std::string& path) { ProgramPathOverride() = path; }
+
 std::string ExecutablePath() {
+    if (!ProgramPathOverride().empty()) return ProgramPathOverride();
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.string();
@@ -85,13 +96,14 @@ std::string FindProgramFile(const std::string& programDir, const char* name) {
 
 std::vector<uint32_t> LoadFacePicture(const HostOptions& options) {
     const std::string path = FindProgramFile(options.programDir, "face.png");
+    if (path.empty()) return PlainFace();
     std::vector<uint32_t> pixels;
     int width = 0;
     int height = 0;
-    if (!path.empty() && ReadPng(path, pixels, width, height) && width == platform::kFaceWidth &&
-        height == platform::kFaceHeight) {
-        return pixels;
-    }
+    const auto fits = [&] { return width == platform::kFaceWidth && height == platform::kFaceHeight; };
+    const std::string decoded = FindProgramFile(options.programDir, kFacePixelsName);
+    if (!decoded.empty() && ReadFacePixels(path, decoded, pixels, width, height) && fits()) return pixels;
+    if (ReadPng(path, pixels, width, height) && fits()) return pixels;
     return PlainFace();
 }
 

@@ -154,6 +154,9 @@ std::string Utf16ToUtf8(const char16_t* text, size_t capacity = SIZE_MAX);
 // directory ("." then).
 std::string ExecutablePath();
 std::string ExecutableDir();
+// Makes ExecutablePath answer this path instead: the window program stands
+// in for gzsim, which ran it (window_program.h).
+void SetExecutablePath(const std::string& path);
 
 // Finds a program file: beside the executable, in the installed data
 // directory, then in the source tree's generated assets (development builds).

@@ -38,8 +38,9 @@ endif()
 # What the package holds.
 run(${DPKG_DEB} --contents ${deb})
 set(contents "${out}")
-foreach(file usr/bin/gzsim usr/bin/gzlog usr/bin/gzstand
+foreach(file usr/bin/gzsim usr/bin/gzlog usr/bin/gzstand usr/libexec/gzsim/gzsim-window
     usr/share/gzsim/vngzmv1.bin usr/share/gzsim/font20_60p.bin usr/share/gzsim/face.png
+    usr/share/gzsim/face.pixels
     usr/share/gzsim/GzmTone.wav usr/share/gzsim/DejaVu-LICENSE.txt
     usr/share/applications/gzsim.desktop usr/share/icons/hicolor/scalable/apps/gzsim.svg
     usr/share/man/man1/gzsim.1.gz usr/share/man/man1/gzlog.1.gz usr/share/man/man1/gzstand.1.gz
@@ -88,4 +89,18 @@ execute_process(COMMAND ${root}/usr/bin/gzsim --headless --script compare.gzs --
                 WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
 if(status EQUAL 0)
   message(FATAL_ERROR "the installed gzsim did not read its own installed vngzmv1.bin")
+endif()
+
+# The installed gzsim opens its window through the installed window program
+# (offscreen: no X server needed), which runs the scenario and closes.
+file(WRITE ${WORKDIR}/close.gzs "wait 200\nclose\n")
+file(MAKE_DIRECTORY ${WORKDIR}/window ${WORKDIR}/config)
+set(ENV{QT_QPA_PLATFORM} offscreen)
+set(ENV{SDL_AUDIODRIVER} dummy)
+set(ENV{XDG_CONFIG_HOME} ${WORKDIR}/config)
+execute_process(COMMAND ${root}/usr/bin/gzsim --script close.gzs --data-dir window --runtime-dir window
+                WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                TIMEOUT 120)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed gzsim's window did not run its scenario (${status}):\n${out}\n${err}")
 endif()

@@ -16,6 +16,8 @@
 #include "host/qt/display_recorder.h"
 #include "host/qt/tick_pump.h"
 
+#include "host/qt/stale_repeats.h"
+
 class QActionGroup;
 class QComboBox;
 class QLabel;
@@ -179,6 +181,7 @@ private:
     QSize chromeSize_;  // the window beside the picture
     Zoom zoom_ = Zoom::Fit;
     bool closed_ = false;
+    StaleRepeats staleRepeats_;
 };
 
 // The window's own keys in one line: the status line's tooltip.

@@ -57,6 +57,7 @@ bool GaugeWindow::HandleKey(QKeyEvent* event, bool press) {
     if (mods != Qt::NoModifier) return false;
     const std::optional<KeyAction> action = PlainKeyAction(event->key());
     if (!action) return false;
+    const bool waited = staleRepeats_.Waited(event->timestamp());
     const int gaugeKey = GaugeKeyOf(*action);
     if (gaugeKey >= 0) {
         if (event->isAutoRepeat()) return true;
@@ -68,6 +69,11 @@ bool GaugeWindow::HandleKey(QKeyEvent* event, bool press) {
         return true;
     }
     if (!press) return true;
+    // A repeat that waited behind a busy window would move the force after
+    // the key's release (stale_repeats.h).
+    const bool forceStep = *action == KeyAction::ForceUp || *action == KeyAction::ForceDown ||
+                           *action == KeyAction::ForceUpLarge || *action == KeyAction::ForceDownLarge;
+    if (forceStep && event->isAutoRepeat() && waited) return true;
     QSlider* slider = Slider();
     switch (*action) {
         case KeyAction::ForceUp: slider->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;

@@ -55,21 +55,21 @@ void PressKey(QWidget* to, Qt::Key key, bool repeat, uint64_t timestamp) {
 TEST_F(WindowTest, AForceKeysRepeatThatWaitedDoesNotMoveTheForce) {
     ShowUnscaled();
     QWidget* to = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window.get();
-    const int start = Slider()->value();
+    const int start = window->Slider()->value();
     PressKey(to, Qt::Key_Up, false, SteadyMs());  // the press, handled at once
-    const int afterPress = Slider()->value();
+    const int afterPress = window->Slider()->value();
     ASSERT_GT(afterPress, start);
     PressKey(to, Qt::Key_Up, true, SteadyMs() - 10);
-    const int afterFresh = Slider()->value();
+    const int afterFresh = window->Slider()->value();
     EXPECT_GT(afterFresh, afterPress);
     // Repeats made a second ago, that waited behind a busy window.
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
         PressKey(to, key, true, SteadyMs() - 1000);
-        EXPECT_EQ(Slider()->value(), afterFresh) << key;
+        EXPECT_EQ(window->Slider()->value(), afterFresh) << key;
     }
     // A press (not a repeat) counts however late it comes.
     PressKey(to, Qt::Key_Down, false, SteadyMs() - 1000);
-    EXPECT_EQ(Slider()->value(), afterPress);
+    EXPECT_EQ(window->Slider()->value(), afterPress);
 }
 
 }  // namespace

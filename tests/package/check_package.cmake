@@ -83,6 +83,24 @@ run(${BINARY_DIR}/gzsim --headless --script compare.gzs --data-dir built --runti
 if(EXISTS ${root}/usr/bin/Rezidudu.ini OR NOT EXISTS ${WORKDIR}/config/gzsim/Rezidudu.ini)
   message(FATAL_ERROR "the installed gzsim did not keep Rezidudu.ini in ${WORKDIR}/config/gzsim")
 endif()
+# The installed gzsim opens its window through the installed window program
+# (offscreen: no X server needed), which runs the scenario and closes.
+file(WRITE ${WORKDIR}/close.gzs "wait 200\nclose\n")
+file(MAKE_DIRECTORY ${WORKDIR}/window ${WORKDIR}/config)
+set(ENV{QT_QPA_PLATFORM} offscreen)
+set(ENV{SDL_AUDIODRIVER} dummy)
+execute_process(COMMAND ${root}/usr/bin/gzsim --script close.gzs --data-dir window --runtime-dir window
+                WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                TIMEOUT 120)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed gzsim's window did not run its scenario (${status}):\n${out}\n${err}")
+endif()
+# The window program stands in for gzsim: its configuration is gzsim's, kept
+# with the user, not beside the window program.
+if(EXISTS ${root}/usr/libexec/gzsim/Rezidudu.ini)
+  message(FATAL_ERROR "the installed window kept Rezidudu.ini beside itself, not with the user")
+endif()
+
 # The installed menu texts damaged: the installed program shows otherwise.
 file(WRITE ${root}/usr/share/gzsim/vngzmv1.bin "damaged")
 execute_process(COMMAND ${root}/usr/bin/gzsim --headless --script compare.gzs --data-dir damaged --runtime-dir damaged
@@ -91,16 +109,3 @@ if(status EQUAL 0)
   message(FATAL_ERROR "the installed gzsim did not read its own installed vngzmv1.bin")
 endif()
 
-# The installed gzsim opens its window through the installed window program
-# (offscreen: no X server needed), which runs the scenario and closes.
-file(WRITE ${WORKDIR}/close.gzs "wait 200\nclose\n")
-file(MAKE_DIRECTORY ${WORKDIR}/window ${WORKDIR}/config)
-set(ENV{QT_QPA_PLATFORM} offscreen)
-set(ENV{SDL_AUDIODRIVER} dummy)
-set(ENV{XDG_CONFIG_HOME} ${WORKDIR}/config)
-execute_process(COMMAND ${root}/usr/bin/gzsim --script close.gzs --data-dir window --runtime-dir window
-                WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
-                TIMEOUT 120)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the installed gzsim's window did not run its scenario (${status}):\n${out}\n${err}")
-endif()

@@ -39,6 +39,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL 2 is loaded at run time (for the sound), which dpkg-shlibdeps cannot
+# see; it adds what it finds to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0")
 # Qt loads the SVG reader of the window's icon as a plug-in, which
 # dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6")

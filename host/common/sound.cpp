@@ -1,7 +1,5 @@
 #include "host/common/sound.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -10,6 +8,7 @@
 #include "firmware/firmware.h"
 #include "host/common/host_base.h"
 #include "host/common/named_events.h"
+#include "host/common/sdl_audio.h"
 #include "platform/platform.h"
 
 namespace gzhost {
@@ -25,13 +24,19 @@ namespace {
 class SdlPlayer {
 public:
     bool Open(const std::string& wavPath) {
-        // Leave SIGINT and SIGTERM to the program: SDL would swallow them.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error_ = std::string("no audio device (") + SDL_GetError() + "), sounds are silent\n";
+        std::string why;
+        sdl_ = LoadSdlAudio(why);
+        if (sdl_ == nullptr) {
+            error_ = "no audio (" + why + "), sounds are silent\n";
             return false;
         }
-        if (SDL_LoadWAV(wavPath.c_str(), &spec_, &wav_, &wavLength_) == nullptr) {
+        // Leave SIGINT and SIGTERM to the program: SDL would swallow them.
+        sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error_ = std::string("no audio device (") + sdl_->GetError() + "), sounds are silent\n";
+            return false;
+        }
+        if (sdl_->LoadWAV_RW(sdl_->RWFromFile(wavPath.c_str(), "rb"), 1, &spec_, &wav_, &wavLength_) == nullptr) {
             error_ = "cannot load " + wavPath + ", sounds are silent\n";
             return false;
         }
@@ -41,22 +46,22 @@ public:
         // sound thread closes it (closing waits for SDL's audio thread,
         // up to a buffer's time, which the start should not).
         if (!OpenDevice()) {
-            error_ = std::string("no audio device (") + SDL_GetError() + "), sounds are silent\n";
+            error_ = std::string("no audio device (") + sdl_->GetError() + "), sounds are silent\n";
             return false;
         }
         return true;
     }
     void Close() {
         CloseDevice();
-        if (wav_ != nullptr) SDL_FreeWAV(wav_);
+        if (wav_ != nullptr) sdl_->FreeWAV(wav_);
         wav_ = nullptr;
     }
     void Play() {
         if (wav_ == nullptr || (device_ == 0 && !OpenDevice())) return;
-        SDL_LockAudioDevice(device_);
+        sdl_->LockAudioDevice(device_);
         position_ = 0;
-        SDL_UnlockAudioDevice(device_);
-        SDL_PauseAudioDevice(device_, 0);
+        sdl_->UnlockAudioDevice(device_);
+        sdl_->PauseAudioDevice(device_, 0);
     }
     void Stop() { CloseDevice(); }
     const std::string& Error() const { return error_; }
@@ -70,14 +75,15 @@ private:
         }
     }
     bool OpenDevice() {
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+        device_ = sdl_->OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
         return device_ != 0;
     }
     void CloseDevice() {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (device_ != 0) sdl_->CloseAudioDevice(device_);
         device_ = 0;
     }
 
+    const SdlAudio* sdl_ = nullptr;  // set by Open: wav_ and device_ need it
     SDL_AudioSpec spec_{};
     SDL_AudioDeviceID device_ = 0;
     Uint8* wav_ = nullptr;

@@ -16,7 +16,9 @@ using namespace plot;
 
 namespace {
 
-constexpr uint32_t kStillRepaintMs = 500;
+// As often as the 10 s window's steps: a repaint pass and its flush to the
+// X server cost a steady window more than the line's end is worth.
+constexpr uint32_t kStillRepaintMs = 2000;
 
 }  // namespace
 
@@ -162,7 +164,7 @@ QRegion PlotView::Changed() const {
     const uint32_t now = data_.NowMs();
     if (now == paintedNowMs_) return changed;
     // A force that held still since the last painting only lengthens its
-    // line: that waits for half a second of it.
+    // line: that waits for two seconds of it.
     if (data_.LastChangeMs() <= paintedNowMs_ && now - paintedNowMs_ < kStillRepaintMs) return changed;
     // The curve's new end: from the column of the last point drawn to the
     // clock's, when any of it is in sight.

@@ -238,8 +238,8 @@ TEST(PlotView, ARepaintOfTheNewEndDrawsWhatAWholePaintingDraws) {
 }
 
 // In the window: the tab takes every tick's force; with the tab on show a
-// moving force repaints once a tick, a steady one twice a second and at the
-// window's steps.
+// moving force repaints once a tick, a steady one every two seconds and at
+// the window's steps.
 TEST_F(WindowTest, PlotTakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
     ShowUnscaled();
     window->RunTimerTick();  // power-on
@@ -267,7 +267,8 @@ TEST_F(WindowTest, PlotTakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
     for (int i = 0; i < 220; ++i) tick();
     before = view->Repaints();
     for (int i = 0; i < 100; ++i) tick();
-    EXPECT_LE(view->Repaints() - before, 13) << "5 s: twice a second and the 2 s steps";
+    EXPECT_LE(view->Repaints() - before, 5) << "5 s: the 2 s steps, and the line lengthened 2 s after a painting";
+    EXPECT_GE(view->Repaints() - before, 2) << "5 s: the 2 s steps";
     // Hidden: nothing painted, the points still taken.
     panel->Tabs()->setCurrentIndex(0);
     before = view->Repaints();

@@ -90,6 +90,10 @@ int KeyAt(platform::ClientPoint p);
 // surface attached before. Until a surface is attached, drawing draws nothing
 // and the display reads as black. A firmware reset leaves it attached.
 void AttachDisplaySurface(uint32_t* face, int32_t stride);
+// The host painted over the display area itself (a window system's repaint,
+// a test): what the screens repeat every tick is drawn again at the next
+// tick, not taken as still standing.
+void DisplayPaintedOver();
 // Forgets the surface if it is this picture (a host that goes away).
 void DetachDisplaySurface(const uint32_t* face);
 // Tells the host which rectangles of the face picture were drawn over since

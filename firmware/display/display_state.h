@@ -31,13 +31,17 @@ struct DecodedPicture {
     int32_t height = 0;
     int32_t stride = 0;
     bool flipped = false;
+    uint64_t lastUse = 0;  // the draw that used it last; 0 never
     uint32_t colours[16] = {};
     std::vector<uint8_t> levels;  // stride x height, as read
     std::vector<uint32_t> rgb;    // width x height, each row reversed when flipped
 };
 // Enough slots for a screen's glyphs in their palettes; pictures above the
 // size are drawn as they are (a glyph of the largest font is well below).
-inline constexpr int32_t kDecodedPictureSlots = 64;
+// A picture may lie in any of the kDecodedPictureWays slots of its set, so
+// that two glyphs drawn every tick that fall into one set both stay.
+inline constexpr int32_t kDecodedPictureSlots = 128;
+inline constexpr int32_t kDecodedPictureWays = 8;
 inline constexpr int32_t kDecodedPictureMaxPixels = 96 * 96;
 
 // The copied text GetText hands out.
@@ -72,6 +76,7 @@ struct DisplayState {
     uint8_t g_lcd_flip = 0;  // 1: everything drawn turns by 180 degrees
     StartupFontState startup_font;
     DecodedPicture decoded[kDecodedPictureSlots];
+    uint64_t decodedUses = 0;  // draws from the slots so far
     MenuTextFileState menu_text;
 };
 

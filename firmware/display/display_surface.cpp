@@ -32,7 +32,16 @@ void AttachDisplaySurface(uint32_t* face, int32_t stride) {
                            : face + static_cast<std::ptrdiff_t>(platform::kDisplayTop) * stride + platform::kDisplayLeft;
     s.stride = stride;
     s.changedCount = 0;
+    MarkWholeDisplayChanged();
 }
+
+void MarkWholeDisplayChanged() {
+    DisplaySurface& s = g_display_surface;
+    ++s.changeCount;
+    for (uint64_t& row : s.rowChanged) row = s.changeCount;
+}
+
+void DisplayPaintedOver() { MarkWholeDisplayChanged(); }
 
 void DetachDisplaySurface(const uint32_t* face) {
     DisplaySurface& s = g_display_surface;
@@ -44,6 +53,8 @@ void DetachDisplaySurface(const uint32_t* face) {
 void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
     DisplaySurface& s = g_display_surface;
     const FaceRect drawn{x, y, width, height};
+    ++s.changeCount;
+    for (int32_t row = y; row < y + height; ++row) s.rowChanged[row] = s.changeCount;
     // Into the rectangle that grows least; a new slot only when every
     // merge would waste much.
     int32_t best = -1;

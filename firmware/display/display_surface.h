@@ -35,6 +35,11 @@ struct DisplaySurface {
     int32_t changedCount = 0;
     // Pixels the primitives drew on the display, changed or not.
     uint64_t pixelWrites = 0;
+    // A count of changes to the display, and for each of its rows (as
+    // shown) the count when the row last changed: a drawing repeated every
+    // tick can tell that nothing touched its rows since it was last made.
+    uint64_t changeCount = 1;
+    uint64_t rowChanged[platform::kDisplayHeight] = {};
 };
 
 extern DisplaySurface g_display_surface;
@@ -47,6 +52,19 @@ inline uint32_t* DisplayRow(int32_t y) {
 // Records a rectangle of display pixels (after the flip, inside the display)
 // as changed, for the next flush.
 void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Every row as changed now: a new picture, or the host painted over it.
+void MarkWholeDisplayChanged();
+// The change count now, and whether any of the rows y0 .. y1 - 1 (as shown)
+// changed after the count was `since`.
+inline uint64_t DisplayChangeCount() { return g_display_surface.changeCount; }
+inline bool DisplayRowsChangedSince(int32_t y0, int32_t y1, uint64_t since) {
+    const uint64_t* row = g_display_surface.rowChanged;
+    for (int32_t y = y0 < 0 ? 0 : y0; y < y1 && y < platform::kDisplayHeight; ++y) {
+        if (row[y] > since) return true;
+    }
+    return false;
+}
 
 // Puts one drawing (a fill, a glyph) on the display row by row, `width`
 // pixels from column x (after the flip, inside the display). A row that

@@ -156,12 +156,25 @@ const uint32_t* DecodedLevels(const LevelPicture& picture, const LevelColours& c
     const size_t bytes = static_cast<size_t>(picture.stride) * static_cast<size_t>(picture.height);
     const auto hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(picture.pixels)) ^
                       (static_cast<uint64_t>(colours.level[0]) << 20) ^ colours.level[15] ^ (flipped ? 1u : 0u);
-    DecodedPicture& slot = g_display.decoded[(hash * 0x9E3779B97F4A7C15ull) >> 58];
-    static_assert(kDecodedPictureSlots == 64, "the hash keeps 6 bits");
-    const bool same = slot.width == picture.width && slot.height == picture.height &&
-                      slot.stride == picture.stride && slot.flipped == flipped &&
-                      std::memcmp(slot.colours, colours.level, sizeof slot.colours) == 0 &&
-                      std::memcmp(slot.levels.data(), picture.pixels, bytes) == 0;
+    static_assert(kDecodedPictureSlots == 128 && kDecodedPictureWays == 8, "the hash keeps 4 bits for 16 sets");
+    DecodedPicture* const set = g_display.decoded + ((hash * 0x9E3779B97F4A7C15ull) >> 60) * kDecodedPictureWays;
+    // The slot that holds these levels in these colours, else the one
+    // left unused longest.
+    DecodedPicture* found = nullptr;
+    DecodedPicture* oldest = set;
+    for (int32_t way = 0; way < kDecodedPictureWays && found == nullptr; ++way) {
+        DecodedPicture& slot = set[way];
+        if (slot.width == picture.width && slot.height == picture.height && slot.stride == picture.stride &&
+            slot.flipped == flipped && slot.colours[0] == colours.level[0] && slot.colours[15] == colours.level[15] &&
+            std::memcmp(slot.colours, colours.level, sizeof slot.colours) == 0 &&
+            std::memcmp(slot.levels.data(), picture.pixels, bytes) == 0) {
+            found = &slot;
+        }
+        if (slot.lastUse < oldest->lastUse) oldest = &slot;
+    }
+    const bool same = found != nullptr;
+    DecodedPicture& slot = same ? *found : *oldest;
+    slot.lastUse = ++g_display.decodedUses;
     if (!same) {
         slot.width = picture.width;
         slot.height = picture.height;
@@ -232,6 +245,18 @@ void LcdTriangle(int32_t x, int32_t y, int32_t size, int32_t angle) {
             LcdHLine(x + i, y + step * (i + 1), length, kBlack);
         }
     }
+}
+
+bool LcdStillShows(const KeptDrawing& kept, uint64_t inputs, int32_t y, int32_t height) {
+    if (kept.madeAt == 0 || kept.inputs != inputs || kept.flip != g_display.g_lcd_flip) return false;
+    const ShownArea rows = Shown(0, y, kLcdWidth, height);
+    return !DisplayRowsChangedSince(rows.y0, rows.y1, kept.madeAt);
+}
+
+void LcdKeep(KeptDrawing& kept, uint64_t inputs) {
+    kept.inputs = inputs;
+    kept.flip = g_display.g_lcd_flip;
+    kept.madeAt = DisplayChangeCount();
 }
 
 void drawSoftkeyBar() {

@@ -66,6 +66,21 @@ constexpr LevelColours MakeLevelColours(const uint32_t (&colours)[16]) {
 // colour; what falls outside the display is not drawn.
 void LcdDrawLevels(int32_t x, int32_t y, const LevelPicture& picture, const LevelColours& colours);
 
+// What a drawing that a screen repeats every tick (the load bar, the
+// battery) keeps of its last making: the inputs it was made from, how the
+// display was turned, and the display's change count just after it.
+struct KeptDrawing {
+    uint64_t inputs = 0;
+    uint8_t flip = 0;
+    uint64_t madeAt = 0;  // 0: nothing kept
+};
+// True when the drawing was last made from these inputs, turned as now, and
+// no row of the logical rows [y, y + height) changed since: making it again
+// would change no pixel, so it need not be made.
+bool LcdStillShows(const KeptDrawing& kept, uint64_t inputs, int32_t y, int32_t height);
+// Records the drawing just made from these inputs.
+void LcdKeep(KeptDrawing& kept, uint64_t inputs);
+
 void drawSoftkeyBar();
 void clearSoftkeyCell(int32_t cellId);
 int32_t drawSoftkeyText(int32_t cellId, const char16_t* text, uint8_t fontId, uint8_t palette);

@@ -103,7 +103,11 @@ const char* Check(const uint8_t* data, size_t size, Tables& out) {
     return CheckFonts(b, b.U32(kFontSectionField), out);
 }
 
+// Counts past every reset, as a font may be replaced in place by one.
+uint32_t g_menuTextLoads = 0;
+
 void Install(const uint8_t* data, size_t size, const Tables& tables) {
+    ++g_menuTextLoads;
     const size_t units = size / 2 + 2;
     g_display.menu_text.evenImage.assign(units, 0);
     g_display.menu_text.oddImage.assign(units, 0);
@@ -141,6 +145,8 @@ bool LoadMenuTextImage(const uint8_t* data, size_t size) {
 }
 
 bool MenuTextLoaded() { return g_display.menu_text.imageLoaded; }
+
+uint32_t MenuTextLoads() { return g_menuTextLoads; }
 
 void LoadMenuTextFile(int32_t /*defaultLanguage*/, int32_t /*language*/) {
     if (g_display.menu_text.loadingGuard) return;

@@ -58,6 +58,9 @@ const char* CheckMenuTextImage(const uint8_t* data, size_t size);
 // (replacing any file loaded before). False leaves everything unchanged.
 bool LoadMenuTextImage(const uint8_t* data, size_t size);
 bool MenuTextLoaded();
+// How many times a file was installed since the program started (never
+// reset): whatever was measured with the fonts of an older count is stale.
+uint32_t MenuTextLoads();
 
 // The language with this id; the file's first language when the id is not
 // in the file; null when no file (or no language) is loaded.

@@ -1,9 +1,12 @@
 #include "firmware/measure/display_field.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "firmware/display/lcd.h"
+#include "firmware/display/menu_text_file.h"
 #include "firmware/display/text.h"
+#include "firmware/measure/capacity_table.h"
 #include "firmware/measure/measure_state.h"
 #include "firmware/measure/units.h"
 #include "firmware/runtime/screen_state.h"
@@ -46,6 +49,27 @@ int32_t GlyphAdvance(char16_t code, uint8_t fontId) { return FindGlyph(code, fon
 void FillText(DisplayField& f, char16_t code) {
     for (int32_t k = 0; k < f.width; ++k) f.text[k] = code;
     f.text[f.width] = 0;
+}
+
+// The kinds whose formatting writes the whole text; a text field keeps
+// what it was given.
+bool FormatsText(uint8_t kind) { return kind <= kFieldKineticCof && kind != kFieldText; }
+
+FieldFormatInputs FormatInputsNow(const DisplayField& f) {
+    const uint8_t unit = g_measure.g_unit;
+    const int column = unit < 6 ? static_cast<int>(unit) : static_cast<int>(kUnitN);
+    FieldFormatInputs in;
+    in.floatBits = std::bit_cast<uint32_t>(f.floatValue);
+    in.intValue = f.intValue;
+    in.unitFactorBits = std::bit_cast<uint32_t>(g_runtime.settings.user_unit_factor);
+    in.forceResolutionBits =
+        std::bit_cast<uint32_t>(g_measure.CapacityTable[CurrentCellRow()][kResolutionColumn + column]);
+    in.resolutionLoggedBits = std::bit_cast<uint32_t>(g_measure.last_resolution);
+    in.fontsLoaded = MenuTextLoads();
+    in.unit = unit;
+    in.radixPeriod = static_cast<uint8_t>(g_runtime.settings.radix_period);
+    in.metric = static_cast<uint8_t>(g_runtime.settings.metric_units);
+    return in;
 }
 
 void FormatByKind(DisplayField& f) {
@@ -102,6 +126,7 @@ void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_
     f.fontId = fontId;
     f.palette = palette;
     f.drawnWidth = 0;  // what was drawn at the old place is not ours to clear
+    f.formatKept = false;
     // The field may have moved: its blanks are drawn whole at the new place,
     // not compared with what was drawn at the old one.
     f.drawnSeparator = kSeparatorUnknown;
@@ -113,7 +138,9 @@ void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_
 void SetFieldFloat(int i, float v) {
     if (!ValidField(i)) return;
     DisplayField& f = g_measure.display_fields[i];
-    FillText(f, u' ');
+    // Blanked first for the kinds that leave the text alone; the others
+    // write all of it.
+    if (!FormatsText(f.kind)) FillText(f, u' ');
     f.floatValue = v;
     RefreshField(i);
 }
@@ -154,6 +181,7 @@ void SetFieldPalette(int i, uint8_t palette) {
 void SetFieldKind(int i, uint8_t kind) {
     if (!ValidField(i)) return;
     g_measure.display_fields[i].kind = kind;
+    g_measure.display_fields[i].formatKept = false;
 }
 
 void FillField(int i, char16_t code) {
@@ -174,6 +202,7 @@ void BlankField(int i) {
     const int32_t width = textWidth > f.drawnWidth ? textWidth : f.drawnWidth;
     LcdFillRect(f.x, f.y, width, FontHeight(f.fontId), kWhite);
     f.drawnWidth = 0;  // nothing of the field is left on the display
+    f.formatKept = false;
     f.text[0] = u' ';
     for (int32_t k = 1; k < f.width; ++k) f.text[k] = kGlyphFill;
     f.text[f.width] = 0;
@@ -182,13 +211,26 @@ void BlankField(int i) {
 
 void RefreshField(int i) {
     if (!ValidField(i)) return;
-    FormatByKind(g_measure.display_fields[i]);
+    DisplayField& f = g_measure.display_fields[i];
+    if (!FormatsText(f.kind)) {
+        DrawField(i);
+        return;
+    }
+    // A steady reading: the text would come out as it stands, already
+    // drawn in this palette, so neither formatting nor drawing would
+    // change anything.
+    const FieldFormatInputs inputs = FormatInputsNow(f);
+    if (f.formatKept && f.palette == f.drawnPalette && inputs == f.formatInputs) return;
+    FormatByKind(f);
     DrawField(i);
+    f.formatKept = true;
+    f.formatInputs = inputs;
 }
 
 void DrawField(int i) {
     if (!ValidField(i)) return;
     DisplayField& f = g_measure.display_fields[i];
+    f.formatKept = false;  // whatever the text now, it is no longer known to be a formatting
     const int32_t separator = SeparatorIndex(f.text);
     const bool incremental = f.palette == f.drawnPalette && separator == f.drawnSeparator;
     int32_t advance = 0;
@@ -216,6 +258,7 @@ void DrawField(int i) {
 void ForgetFieldDrawing(int i) {
     if (!ValidField(i)) return;
     g_measure.display_fields[i].drawnSeparator = kSeparatorUnknown;
+    g_measure.display_fields[i].formatKept = false;
 }
 
 void DrawUnitBox(int index, int32_t centreX, int32_t y) {

@@ -32,6 +32,21 @@ inline constexpr char16_t kGlyphKineticCof = 7;
 // A separator position no text has: the next drawing is a full one.
 inline constexpr int32_t kSeparatorUnknown = 10;
 
+// Everything a field's formatting reads besides the field's own set-up: its
+// value, and the unit, resolution and number style of the moment.
+struct FieldFormatInputs {
+    uint32_t floatBits = 0;
+    int32_t intValue = 0;
+    uint32_t unitFactorBits = 0;
+    uint32_t forceResolutionBits = 0;
+    uint32_t resolutionLoggedBits = 0;  // the resolution last logged (RoundToResolution)
+    uint32_t fontsLoaded = 0;
+    uint8_t unit = 0;
+    uint8_t radixPeriod = 0;
+    uint8_t metric = 0;
+    bool operator==(const FieldFormatInputs&) const = default;
+};
+
 struct DisplayField {
     int32_t intValue = 0;
     float floatValue = 0.0f;
@@ -49,6 +64,10 @@ struct DisplayField {
     uint8_t drawnPalette = 0;
     int32_t drawnSeparator = kSeparatorUnknown;  // index of the first "." at the last drawing
     int32_t drawnWidth = 0;                      // pixels the last drawing covered from x
+    // The text was formatted from formatInputs and drawn, and nothing
+    // touched the field since: the same inputs would draw nothing again.
+    bool formatKept = false;
+    FieldFormatInputs formatInputs;
 };
 
 void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_t alignment,

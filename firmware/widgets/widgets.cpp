@@ -133,18 +133,24 @@ void drawLoadBar(float q) {
     if (magnitude > 75.0f) colour = kYellow;
     if (magnitude >= 90.0f) colour = kRed;
     p = Clamp(p, -100.0f, 100.0f);
-    if (p >= 0.0f) {
-        const int32_t w = RoundNearest(148.0 * p / 100.0);
+    const bool tension = p >= 0.0f;
+    const int32_t w = tension ? RoundNearest(148.0 * p / 100.0) : RoundNearest(149.0 * -p / 100.0);
+    // What decides the pixels: the side, the length, the colour, the row.
+    const uint64_t inputs = (static_cast<uint64_t>(static_cast<uint32_t>(w)) << 32) |
+                            (static_cast<uint64_t>(static_cast<uint32_t>(top)) << 8) | (tension ? 0x80u : 0u) |
+                            (p == -100.0f ? 0x40u : 0u) | colour;
+    if (LcdStillShows(g_widgets.loadBar, inputs, top, kRows)) return;
+    if (tension) {
         LcdFillRect(11, top, 149, kRows, kWhite);
         LcdFillRect(161, top, w, kRows, colour);
         LcdFillRect(161 + w, top, 148 - w, kRows, kWhite);
     } else {
-        const int32_t w = RoundNearest(149.0 * -p / 100.0);
         LcdFillRect(160 - w, top, w, kRows, colour);
         if (p != -100.0f) LcdFillRect(11, top, 149 - w, kRows, kWhite);
         LcdFillRect(161, top, 148, kRows, kWhite);
     }
     LcdVLine(160, top, kRows, kBlack);
+    LcdKeep(g_widgets.loadBar, inputs);
 }
 
 void drawTensionMarker(float fraction, bool forced) {
@@ -157,6 +163,16 @@ void drawCompressionMarker(float fraction, bool forced) {
 
 void drawBatteryLevel(int32_t percent) {
     const int32_t f = FlipOffset();
+    const bool charge = static_cast<float>(BatteryCurrentMa()) > 0.01f;
+    // The level, the charge glyph, the row; and the level shown before,
+    // which decides whether the cell is first cleared.
+    const uint64_t inputs = (static_cast<uint64_t>(static_cast<uint32_t>(percent)) << 32) |
+                            (static_cast<uint64_t>(g_widgets.batteryLevelShown) << 16) |
+                            (static_cast<uint64_t>(static_cast<uint32_t>(f)) << 1) | (charge ? 1u : 0u);
+    const int32_t top = 20 + f;
+    const int32_t glyphBottom = top + FontHeight(3);
+    const int32_t height = (glyphBottom > 37 + f ? glyphBottom : 37 + f) - top;
+    if (LcdStillShows(g_widgets.battery, inputs, top, height)) return;
     const auto fillAll = [f](uint8_t colour) {
         LcdFillRect(34, 23 + f, 45, 14, colour);
         LcdFillRect(30, 28 + f, 5, 4, colour);
@@ -177,8 +193,8 @@ void drawBatteryLevel(int32_t percent) {
         }
     }
     const char16_t charging[2] = {kGlyphCharging, 0};
-    const bool charge = static_cast<float>(BatteryCurrentMa()) > 0.01f;
-    DrawText(charge ? charging : u"  ", 10, static_cast<int16_t>(20 + f), 3, kPaletteBlack);
+    DrawText(charge ? charging : u"  ", 10, static_cast<int16_t>(top), 3, kPaletteBlack);
+    LcdKeep(g_widgets.battery, inputs);
 }
 
 void RedrawSaveLabels() {

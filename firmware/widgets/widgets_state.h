@@ -5,10 +5,16 @@
 
 #include <cstdint>
 
+#include "firmware/display/lcd.h"
+
 struct WidgetsState {
     int32_t tensionMarkerX = 0;
     int32_t compressionMarkerX = 0;
     uint8_t batteryLevelShown = 0;
+    // The load bar and the battery as last drawn: a tick that would draw
+    // them the same over rows nothing touched since draws nothing.
+    KeptDrawing loadBar;
+    KeptDrawing battery;
 };
 
 extern WidgetsState g_widgets;

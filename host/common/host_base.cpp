@@ -167,6 +167,7 @@ void HostBase::FillFaceRect(int32_t x, int32_t y, int32_t width, int32_t height,
                   face_.begin() + static_cast<ptrdiff_t>(yy) * platform::kFaceWidth + x1, rgb & 0xFFFFFF);
     }
     const platform::FaceRect changed{x0, y0, x1 - x0, y1 - y0};
+    DisplayPaintedOver();
     FaceChanged(&changed, 1);
 }
 
@@ -191,6 +192,7 @@ std::vector<uint32_t> HostBase::DisplayPixels() const {
 void HostBase::RepaintPicture() {
     // In place: the firmware holds the picture's address.
     std::copy(picture_.begin(), picture_.end(), face_.begin());
+    DisplayPaintedOver();
     const platform::FaceRect whole{0, 0, platform::kFaceWidth, platform::kFaceHeight};
     FaceChanged(&whole, 1);
 }

@@ -87,6 +87,7 @@ bool SessionRecorder::Begin(const std::string& path, const std::string& dataDir,
         return false;
     }
     file_ = file;
+    recording_.store(true, std::memory_order_release);
     path_ = path;
     char date[32];
     const std::time_t now = std::time(nullptr);
@@ -150,7 +151,7 @@ bool SessionRecorder::Deliver(const void* bytes, size_t length, bool received) {
     return true;
 }
 
-void SessionRecorder::BeforeTick(uint32_t tickMs, platform::ClientPoint cursor, bool down, int32_t slider) {
+void SessionRecorder::RecordTickInputs(uint32_t tickMs, platform::ClientPoint cursor, bool down, int32_t slider) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_ == nullptr) return;
     if (!started_) {
@@ -199,7 +200,7 @@ void SessionRecorder::BeforeTick(uint32_t tickMs, platform::ClientPoint cursor, 
     tickRel_ = tickRel;
 }
 
-void SessionRecorder::AfterTick(uint32_t nowMs) {
+void SessionRecorder::RecordTickEnd(uint32_t nowMs) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_ == nullptr || !started_) return;
     // A tick that held the clock (the power-on splash) ends later; the
@@ -231,6 +232,7 @@ bool SessionRecorder::End(const std::vector<uint32_t>& display, std::string& err
     Line("compare " + FileName(picture));
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
+    recording_.store(false, std::memory_order_release);
     if (!closed) error = "cannot write " + path_;
     if (!WritePng(picture, display, platform::kDisplayWidth, platform::kDisplayHeight)) {
         error = "cannot write " + picture;

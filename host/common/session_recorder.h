@@ -3,6 +3,7 @@
 // the end what the gauge showed and held, as checks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -42,9 +43,14 @@ public:
     bool Deliver(const void* bytes, size_t length, bool received);
 
     // On the gauge's thread, just before each firmware tick, with what the
-    // tick will read; and just after it, with the clock then.
-    void BeforeTick(uint32_t tickMs, platform::ClientPoint cursor, bool down, int32_t slider);
-    void AfterTick(uint32_t nowMs);
+    // tick will read; and just after it, with the clock then. Inline: while
+    // nothing is recorded a tick pays a load and a branch, not the lock.
+    void BeforeTick(uint32_t tickMs, platform::ClientPoint cursor, bool down, int32_t slider) {
+        if (recording_.load(std::memory_order_acquire)) RecordTickInputs(tickMs, cursor, down, slider);
+    }
+    void AfterTick(uint32_t nowMs) {
+        if (recording_.load(std::memory_order_acquire)) RecordTickEnd(nowMs);
+    }
 
 private:
     struct Stream {
@@ -52,11 +58,16 @@ private:
         bool received;
     };
 
+    void RecordTickInputs(uint32_t tickMs, platform::ClientPoint cursor, bool down, int32_t slider);
+    void RecordTickEnd(uint32_t nowMs);
     void Line(const std::string& text);
     void WriteWaitTo(uint32_t ms);
 
     mutable std::mutex mutex_;  // the stand link's thread delivers
     std::FILE* file_ = nullptr;
+    // file_ is open; read without the lock by the per-tick calls, which
+    // check file_ again under it.
+    std::atomic<bool> recording_{false};
     std::string path_;
     std::vector<std::string> pending_;  // lines given since the last tick
     std::vector<Stream> streams_;

@@ -105,8 +105,7 @@ bool TraceWriter::Stop(std::string& error) {
     return ok;
 }
 
-void TraceWriter::Tick(uint32_t timeMs) {
-    if (file_ == nullptr) return;
+void TraceWriter::WriteLine(uint32_t timeMs) {
     const std::string line = Line(timeMs, TakeLiveReading());
     const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
                          (!flushEachLine_ || std::fflush(file_) == 0);

@@ -38,12 +38,16 @@ public:
     // The line of the tick that ended at timeMs, when a trace runs. A write
     // that fails ends the trace with a message on the error stream; the
     // gauge goes on.
-    void Tick(uint32_t timeMs);
+    void Tick(uint32_t timeMs) {
+        if (file_ != nullptr) WriteLine(timeMs);  // inline: no trace costs a branch
+    }
 
     // One line, its end included.
     static std::string Line(uint32_t timeMs, const LiveReading& reading);
 
 private:
+    void WriteLine(uint32_t timeMs);
+
     std::FILE* file_ = nullptr;
     std::string path_;
     bool flushEachLine_ = false;

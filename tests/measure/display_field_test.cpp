@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "firmware/display/lcd.h"
@@ -202,6 +204,66 @@ TEST_F(DisplayFieldTest, UnitBoxCentresTheName) {
         for (int32_t x = 150 - half; x < 150 + half; ++x) ink += LcdGetPixel(x, y) != 0xFFFFFFu;
     }
     EXPECT_GT(ink, 0);
+}
+
+// A field fed the same value again draws nothing, but only while nothing
+// its formatting reads has changed: after each change below, the field
+// shows what a fresh field formats from the same value now, pixel for pixel.
+struct ChangeBetweenCase {
+    const char* name;
+    float before;
+    float after;
+    std::function<void()> change;
+};
+
+TEST_F(DisplayFieldTest, TheSameValueAfterAChangeShowsWhatAFreshFieldShows) {
+    const ChangeBetweenCase cases[] = {
+        {"radix comma", 12.34f, 12.34f, [] { g_runtime.settings.radix_period = 0; }},
+        {"other unit", 12.34f, 12.34f, [] { g_measure.g_unit = kUnitKgf; }},
+        {"user unit factor", 12.34f, 12.34f,
+         [] {
+             g_runtime.settings.user_unit_factor = 3.0f;
+             g_measure.CapacityTable[3][kResolutionColumn + kUnitUser] = 0.1f;
+         }},
+        {"other capacity row", 12.34f, 12.34f, [] { g_measure.g_cell_id = 6; }},
+        {"other palette", 12.34f, 12.34f, [] { SetFieldPalette(0, 2); }},  // red ink
+        {"a text set between", 12.34f, 12.34f, [] { SetFieldText(0, u"ABC"); }},
+        {"filled between", 12.34f, 12.34f, [] { FillField(0, u'8'); }},
+        {"blanked between", 12.34f, 12.34f, [] { BlankField(0); }},
+        {"kind changed", 12.34f, 12.34f, [] { SetFieldKind(0, kFieldNumber); }},
+        {"painted over and forgotten", 12.34f, 12.34f,
+         [] {
+             LcdFillRect(15, 10, 150, 20, kRed);
+             ForgetFieldDrawing(0);
+         }},
+    };
+    for (const ChangeBetweenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDefaults(ResolutionNewtons());
+        g_measure.g_cell_id = 3;
+        g_measure.g_unit = kUnitUser;
+        g_runtime.settings.user_unit_factor = 2.0f;
+        g_measure.CapacityTable[3][kResolutionColumn + kUnitUser] = 0.01f;
+        if (std::string(c.name) != "user unit factor") g_measure.g_unit = kUnitN;
+        LcdClear(kWhite);
+        SetupField(0, 15, 10, 7, kFieldForce, kAlignRight, 0.01f, 1, 1);
+        SetFieldFloat(0, c.before);
+        SetFieldFloat(0, c.before);  // steady
+        c.change();
+        SetFieldFloat(0, c.after);
+
+        const DisplayField& shown = Field(0);
+        SetupField(1, 15, 120, 7, shown.kind, kAlignRight, 0.01f, 1, shown.palette);
+        SetFieldFloat(1, c.after);
+        EXPECT_EQ(Show(shown.text), Show(Field(1).text));
+        const int32_t width = std::max(shown.drawnWidth, Field(1).drawnWidth);
+        ASSERT_GT(width, 0);
+        int differing = 0;
+        for (int32_t y = 0; y < FontHeight(1); ++y) {
+            for (int32_t x = 0; x < width; ++x) differing += LcdGetPixel(15 + x, 10 + y) != LcdGetPixel(15 + x, 120 + y);
+        }
+        EXPECT_EQ(differing, 0) << "pixels of the field unlike a fresh one's";
+    }
 }
 
 }  // namespace

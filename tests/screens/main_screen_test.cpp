@@ -311,24 +311,55 @@ TEST_F(MainScreenTest, ZeroKeyIsRefusedBeyondTenPercent) {
     EXPECT_NE(g_screens.average.AverageState, kAverageIdle);
 }
 
-// A steady reading costs no drawing but the load bar and battery refill that
-// every tick makes; the fields and the markers draw nothing.
-TEST_F(MainScreenTest, SteadyForceRedrawsNothingButTheBarAndBattery) {
+// A steady reading draws nothing: the fields, the markers, the load bar and
+// the battery all stand as the last tick left them.
+TEST_F(MainScreenTest, SteadyForceDrawsNothing) {
     PowerOnWith([](SettingsRecord& s) { s.tolerance_enabled = 1; s.load_tolerance_high = 50.0f; });
     SetForce(37.0f);
     Run(500);
     const uint64_t start = host->PixelWrites();
     Tick();
-    const uint64_t tick = host->PixelWrites() - start;
-    drawLoadBar(-(g_measure.force.current / CapacityNewtons() * 100.0f));
-    drawBatteryLevel(static_cast<int32_t>(BatteryPercent()));
-    const uint64_t refill = host->PixelWrites() - start - tick;
-    EXPECT_EQ(tick, refill);
+    EXPECT_EQ(host->PixelWrites() - start, 0u);
 
     SetForce(41.0f);
     const uint64_t before = host->PixelWrites();
     Tick();
-    EXPECT_GT(host->PixelWrites() - before, refill) << "a moving force redraws its digits";
+    EXPECT_GT(host->PixelWrites() - before, 0u) << "a moving force redraws its digits";
+}
+
+// The load bar and the battery are not drawn while they stand as drawn; a
+// stripe painted over either, by the firmware's own drawing or by the host,
+// is drawn over at the next tick.
+struct PaintedOverCase {
+    const char* name;
+    bool byHost;
+    int32_t x, y, width, height;  // logical display pixels
+};
+
+TEST_F(MainScreenTest, APartPaintedOverIsDrawnAgainAtTheNextTick) {
+    const PaintedOverCase cases[] = {
+        {"load bar, firmware", false, 40, 186, 200, 3},
+        {"load bar, host", true, 40, 186, 200, 3},
+        {"battery, firmware", false, 36, 25, 30, 4},
+        {"battery, host", true, 36, 25, 30, 4},
+        {"charge glyph, host", true, 11, 21, 6, 6},
+    };
+    for (const PaintedOverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->RepaintPicture();  // each case from power-on
+        PowerOnWith();
+        SetForce(37.0f);
+        Run(500);
+        const std::vector<uint32_t> steady = host->DisplayPixels();
+        if (c.byHost) {
+            host->FillFaceRect(platform::kDisplayLeft + c.x, platform::kDisplayTop + c.y, c.width, c.height, 0xFF00FF);
+        } else {
+            LcdFillRect(c.x, c.y, c.width, c.height, kBlue);
+        }
+        ASSERT_NE(host->DisplayPixels(), steady);
+        Tick();
+        EXPECT_EQ(host->DisplayPixels(), steady);
+    }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void AttachDisplaySurface(uint32_t* face, int32_t stride) {
 void MarkWholeDisplayChanged() {
     DisplaySurface& s = g_display_surface;
     ++s.changeCount;
-    for (uint64_t& row : s.rowChanged) row = s.changeCount;
+    for (uint64_t& band : s.bandChanged) band = s.changeCount;
 }
 
 void DisplayPaintedOver() { MarkWholeDisplayChanged(); }
@@ -54,7 +54,9 @@ void MarkDisplayChanged(int32_t x, int32_t y, int32_t width, int32_t height) {
     DisplaySurface& s = g_display_surface;
     const FaceRect drawn{x, y, width, height};
     ++s.changeCount;
-    for (int32_t row = y; row < y + height; ++row) s.rowChanged[row] = s.changeCount;
+    for (int32_t band = y / kChangeBandRows; band <= (y + height - 1) / kChangeBandRows; ++band) {
+        s.bandChanged[band] = s.changeCount;
+    }
     // Into the rectangle that grows least; a new slot only when every
     // merge would waste much.
     int32_t best = -1;

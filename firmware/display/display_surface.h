@@ -25,6 +25,9 @@
 // Face picture rectangles kept between flushes; more are merged into these.
 inline constexpr int32_t kMaxChangedRects = 8;
 
+inline constexpr int32_t kChangeBandRows = 8;
+static_assert(platform::kDisplayHeight % kChangeBandRows == 0);
+
 struct DisplaySurface {
     // The display's top left pixel inside the host's picture; null while no
     // picture is attached.
@@ -35,11 +38,12 @@ struct DisplaySurface {
     int32_t changedCount = 0;
     // Pixels the primitives drew on the display, changed or not.
     uint64_t pixelWrites = 0;
-    // A count of changes to the display, and for each of its rows (as
-    // shown) the count when the row last changed: a drawing repeated every
-    // tick can tell that nothing touched its rows since it was last made.
+    // A count of changes to the display, and for each band of
+    // kChangeBandRows rows (as shown) the count when a row of it last
+    // changed: a drawing repeated every tick can tell that nothing touched
+    // its rows since it was last made.
     uint64_t changeCount = 1;
-    uint64_t rowChanged[platform::kDisplayHeight] = {};
+    uint64_t bandChanged[platform::kDisplayHeight / kChangeBandRows] = {};
 };
 
 extern DisplaySurface g_display_surface;
@@ -59,9 +63,10 @@ void MarkWholeDisplayChanged();
 // changed after the count was `since`.
 inline uint64_t DisplayChangeCount() { return g_display_surface.changeCount; }
 inline bool DisplayRowsChangedSince(int32_t y0, int32_t y1, uint64_t since) {
-    const uint64_t* row = g_display_surface.rowChanged;
-    for (int32_t y = y0 < 0 ? 0 : y0; y < y1 && y < platform::kDisplayHeight; ++y) {
-        if (row[y] > since) return true;
+    const uint64_t* band = g_display_surface.bandChanged;
+    const int32_t last = (y1 < platform::kDisplayHeight ? y1 : platform::kDisplayHeight) - 1;
+    for (int32_t b = (y0 < 0 ? 0 : y0) / kChangeBandRows; b <= last / kChangeBandRows && last >= 0; ++b) {
+        if (band[b] > since) return true;
     }
     return false;
 }
@@ -84,6 +89,28 @@ public:
         if (std::memcmp(out, pixels, bytes) == 0) return;
         std::memcpy(out, pixels, bytes);
         Changed(y);
+    }
+    // `count` rows from row y on, going down (yStep 1) or up (-1), get the
+    // rows of `pixels`, pixelStride apart (0: the same row for all). The
+    // same as Put row by row, in one loop without its per-row work.
+    void PutRows(int32_t y, int32_t yStep, int32_t count, const uint32_t* pixels, std::ptrdiff_t pixelStride) {
+        if (count <= 0) return;
+        uint32_t* out = DisplayRow(y) + x_;
+        const std::ptrdiff_t outStep = yStep * static_cast<std::ptrdiff_t>(g_display_surface.stride);
+        const size_t bytes = static_cast<size_t>(width_) * sizeof(uint32_t);
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t i = 0; i < count; ++i, out += outStep, pixels += pixelStride) {
+            if (std::memcmp(out, pixels, bytes) == 0) continue;
+            std::memcpy(out, pixels, bytes);
+            if (first < 0) first = i;
+            last = i;
+        }
+        rows_ += count;
+        if (first >= 0) {
+            Changed(y + first * yStep);
+            Changed(y + last * yStep);
+        }
     }
     // Row y was drawn by the caller, who found it `changed` or not.
     void Drawn(int32_t y, bool changed) {

@@ -62,7 +62,7 @@ void Fill(const ShownArea& area, uint32_t rgb) {
         row = other;
     }
     DisplayRowWriter writer(area.x0, width);
-    for (int32_t y = area.y0; y < area.y1; ++y) writer.Put(y, row);
+    writer.PutRows(area.y0, 1, area.y1 - area.y0, row, 0);
     writer.Finish();
 }
 
@@ -212,10 +212,8 @@ void LcdDrawLevels(int32_t x, int32_t y, const LevelPicture& picture, const Leve
     if (const uint32_t* decoded = DecodedLevels(picture, colours, flipped)) {
         // Flipped, the row is kept reversed: column c1 - 1 comes first.
         const int32_t first = flipped ? picture.width - c1 : c0;
-        for (int32_t r = r0; r < r1; ++r) {
-            const uint32_t* row = decoded + static_cast<ptrdiff_t>(r) * picture.width + first;
-            writer.Put(flipped ? kLcdHeight - 1 - (y + r) : y + r, row);
-        }
+        const uint32_t* row = decoded + static_cast<ptrdiff_t>(r0) * picture.width + first;
+        writer.PutRows(flipped ? kLcdHeight - 1 - (y + r0) : y + r0, flipped ? -1 : 1, r1 - r0, row, picture.width);
         writer.Finish();
         return;
     }

@@ -49,6 +49,13 @@ int32_t GlyphAdvance(char16_t code, uint8_t fontId) { return FindGlyph(code, fon
 void FillText(DisplayField& f, char16_t code) {
     for (int32_t k = 0; k < f.width; ++k) f.text[k] = code;
     f.text[f.width] = 0;
+    f.formatKept = false;
+}
+
+// Drawing the field's text again would draw nothing: it stands on the
+// display as drawn, in this palette, with these fonts.
+bool ShownAsItStands(const DisplayField& f) {
+    return f.drawnCurrent && f.palette == f.drawnPalette && f.drawnFontLoads == MenuTextLoads();
 }
 
 // The kinds whose formatting writes the whole text; a text field keeps
@@ -65,7 +72,6 @@ FieldFormatInputs FormatInputsNow(const DisplayField& f) {
     in.forceResolutionBits =
         std::bit_cast<uint32_t>(g_measure.CapacityTable[CurrentCellRow()][kResolutionColumn + column]);
     in.resolutionLoggedBits = std::bit_cast<uint32_t>(g_measure.last_resolution);
-    in.fontsLoaded = MenuTextLoads();
     in.unit = unit;
     in.radixPeriod = static_cast<uint8_t>(g_runtime.settings.radix_period);
     in.metric = static_cast<uint8_t>(g_runtime.settings.metric_units);
@@ -126,12 +132,12 @@ void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_
     f.fontId = fontId;
     f.palette = palette;
     f.drawnWidth = 0;  // what was drawn at the old place is not ours to clear
-    f.formatKept = false;
     // The field may have moved: its blanks are drawn whole at the new place,
     // not compared with what was drawn at the old one.
     f.drawnSeparator = kSeparatorUnknown;
     FillField(i, u' ');
     f.drawnSeparator = kSeparatorUnknown;
+    f.drawnCurrent = false;
     FillText(f, u' ');
 }
 
@@ -167,9 +173,17 @@ void SetFieldText(int i, const char16_t* text) {
     DisplayField& f = g_measure.display_fields[i];
     const int32_t limit = f.width + 2 < kFieldTextMax ? f.width + 2 : kFieldTextMax;
     int32_t k = 0;
-    for (; k < limit && text[k] != 0; ++k) f.text[k] = text[k];
+    bool same = true;
+    for (; k < limit && text[k] != 0; ++k) {
+        same = same && f.text[k] == text[k];
+        f.text[k] = text[k];
+    }
+    same = same && f.text[k] == 0;
     // Ended here, so no tail of a longer former text stays in the field.
     f.text[k] = 0;
+    f.formatKept = false;
+    // A screen sets its names and symbols every tick; unchanged, they stand.
+    if (same && ShownAsItStands(f)) return;
     DrawField(i);
 }
 
@@ -203,6 +217,7 @@ void BlankField(int i) {
     LcdFillRect(f.x, f.y, width, FontHeight(f.fontId), kWhite);
     f.drawnWidth = 0;  // nothing of the field is left on the display
     f.formatKept = false;
+    f.drawnCurrent = false;
     f.text[0] = u' ';
     for (int32_t k = 1; k < f.width; ++k) f.text[k] = kGlyphFill;
     f.text[f.width] = 0;
@@ -220,7 +235,7 @@ void RefreshField(int i) {
     // drawn in this palette, so neither formatting nor drawing would
     // change anything.
     const FieldFormatInputs inputs = FormatInputsNow(f);
-    if (f.formatKept && f.palette == f.drawnPalette && inputs == f.formatInputs) return;
+    if (f.formatKept && inputs == f.formatInputs && ShownAsItStands(f)) return;
     FormatByKind(f);
     DrawField(i);
     f.formatKept = true;
@@ -230,7 +245,6 @@ void RefreshField(int i) {
 void DrawField(int i) {
     if (!ValidField(i)) return;
     DisplayField& f = g_measure.display_fields[i];
-    f.formatKept = false;  // whatever the text now, it is no longer known to be a formatting
     const int32_t separator = SeparatorIndex(f.text);
     const bool incremental = f.palette == f.drawnPalette && separator == f.drawnSeparator;
     int32_t advance = 0;
@@ -253,13 +267,17 @@ void DrawField(int i) {
     f.drawnWidth = advance;
     f.drawnPalette = f.palette;
     f.drawnSeparator = separator;
+    f.drawnCurrent = true;
+    f.drawnFontLoads = MenuTextLoads();
 }
 
 void ForgetFieldDrawing(int i) {
     if (!ValidField(i)) return;
     g_measure.display_fields[i].drawnSeparator = kSeparatorUnknown;
-    g_measure.display_fields[i].formatKept = false;
+    g_measure.display_fields[i].drawnCurrent = false;
 }
+
+bool FieldShownAsItStands(int i) { return ValidField(i) && ShownAsItStands(g_measure.display_fields[i]); }
 
 void DrawUnitBox(int index, int32_t centreX, int32_t y) {
     if (g_runtime.display_flip_active) y += 35;

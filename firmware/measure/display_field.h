@@ -40,7 +40,6 @@ struct FieldFormatInputs {
     uint32_t unitFactorBits = 0;
     uint32_t forceResolutionBits = 0;
     uint32_t resolutionLoggedBits = 0;  // the resolution last logged (RoundToResolution)
-    uint32_t fontsLoaded = 0;
     uint8_t unit = 0;
     uint8_t radixPeriod = 0;
     uint8_t metric = 0;
@@ -64,10 +63,14 @@ struct DisplayField {
     uint8_t drawnPalette = 0;
     int32_t drawnSeparator = kSeparatorUnknown;  // index of the first "." at the last drawing
     int32_t drawnWidth = 0;                      // pixels the last drawing covered from x
-    // The text was formatted from formatInputs and drawn, and nothing
-    // touched the field since: the same inputs would draw nothing again.
+    // What lets a tick that would set the field as it stands skip it: the
+    // text is the formatting of formatInputs (nothing else wrote it since),
+    // and the display shows the text as the last drawing drew it, in
+    // drawnPalette, with the fonts of drawnFontLoads.
     bool formatKept = false;
     FieldFormatInputs formatInputs;
+    bool drawnCurrent = false;
+    uint32_t drawnFontLoads = 0;
 };
 
 void SetupField(int i, int32_t x, int16_t y, int32_t width, uint8_t kind, uint8_t alignment,
@@ -90,6 +93,9 @@ void DrawField(int i);
 // Something was painted over the field: its next drawing draws every
 // character, not only the changed ones.
 void ForgetFieldDrawing(int i);
+// True while the field's text stands on the display as last drawn, in its
+// palette and fonts: setting the same text again would draw nothing.
+bool FieldShownAsItStands(int i);
 
 // The unit name centred in its 120 x 52 box at (centreX, y).
 void DrawUnitBox(int index, int32_t centreX, int32_t y);

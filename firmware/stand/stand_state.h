@@ -49,6 +49,7 @@ struct StandState {
 
     bool testInBand = true;
     int32_t testUnitShown = -1;
+    int32_t testMetricShown = -1;  // the travel unit's setting when its name was set
     bool testMessageShown = false;
     bool linkLostShown = false;
 };

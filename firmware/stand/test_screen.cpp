@@ -110,9 +110,18 @@ void ShowUnits() {
         ForgetFieldDrawing(kFieldForceUnit);
         ForgetFieldDrawing(kFieldTravelUnit);
     }
+    // The names change only with the unit or the setting (a language or a
+    // user unit is chosen in the menu, which sets the fields up afresh):
+    // while both stand as drawn, looking them up again would change nothing.
+    const int32_t metric = g_runtime.settings.metric_units ? 1 : 0;
+    if (g_measure.g_unit == s.testUnitShown && metric == s.testMetricShown && FieldShownAsItStands(kFieldForceUnit) &&
+        FieldShownAsItStands(kFieldTravelUnit)) {
+        return;
+    }
     SetFieldText(kFieldForceUnit, UnitName(g_measure.g_unit));
     SetFieldText(kFieldTravelUnit, TravelUnitName());
     s.testUnitShown = g_measure.g_unit;
+    s.testMetricShown = metric;
 }
 
 void WatchLink() {

@@ -2,13 +2,17 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 
 #include "firmware/firmware.h"
 #include "host/common/png_io.h"
@@ -21,8 +25,10 @@ namespace gzhost {
 
 namespace {
 
+using namespace std::string_view_literals;  // a verb's size is compared first
+
 struct Verb {
-    const char* name;
+    std::string_view name;
     size_t minArgs;
     size_t maxArgs;
 };
@@ -41,8 +47,30 @@ bool TookAll(const std::string& s, const char* begin, const char* end) {
     return end != begin && end == s.c_str() + s.size();
 }
 
+// The word read whole by std::from_chars, which costs a fraction of the C
+// conversions; a word it does not take whole goes the C library's way, so
+// what is accepted and what it reads as are as before.
+template <typename T>
+bool FromCharsWhole(const std::string& s, T& out, int base = 10) {
+    const char* const end = s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        const auto [stop, ec] = std::from_chars(s.data(), end, out);
+        // Below the normal range the C library says ERANGE, which counts.
+        return ec == std::errc() && stop == end && std::isnormal(out);
+    } else {
+        const auto [stop, ec] = std::from_chars(s.data(), end, out, base);
+        return ec == std::errc() && stop == end;
+    }
+}
+
 bool ParseInt(const std::string& s, long min, long max, long& out) {
     if (s.empty()) return false;
+    long whole = 0;
+    if (FromCharsWhole(s, whole)) {
+        if (whole < min || whole > max) return false;
+        out = whole;
+        return true;
+    }
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(s.c_str(), &end, 10);
@@ -54,6 +82,7 @@ bool ParseInt(const std::string& s, long min, long max, long& out) {
 // A decimal number (no hex, no inf or nan) that a 32-bit float can hold.
 bool ParseFloat(const std::string& s, double& out) {
     if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+    if (FromCharsWhole(s, out)) return std::fabs(out) <= FLT_MAX;
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
@@ -63,6 +92,12 @@ bool ParseFloat(const std::string& s, double& out) {
 // A 32-bit word in decimal or, after 0x, in hex.
 bool ParseWord(const std::string& s, uint32_t& out) {
     const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    uint64_t whole = 0;
+    if (FromCharsWhole(hex ? s.substr(2) : s, whole, hex ? 16 : 10)) {
+        if (whole > 0xFFFFFFFFull) return false;
+        out = static_cast<uint32_t>(whole);
+        return true;
+    }
     const std::string digits = hex ? s.substr(2) : s;
     if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0]))) return false;
     char* end = nullptr;
@@ -79,8 +114,8 @@ StreamMessage StreamLine(const std::vector<std::string>& a) {
     m.kind = kStandMessageKind;
     // strtof, not stof: a value too small for a normal float (1e-40) is
     // still a number the line may give, and becomes the nearest float.
-    m.force = std::strtof(a[0].c_str(), nullptr);
-    m.travel = std::strtof(a[1].c_str(), nullptr);
+    if (!FromCharsWhole(a[0], m.force)) m.force = std::strtof(a[0].c_str(), nullptr);
+    if (!FromCharsWhole(a[1], m.travel)) m.travel = std::strtof(a[1].c_str(), nullptr);
     ParseWord(a[2], m.status);
     ParseWord(a[3], m.limit);
     return m;
@@ -98,26 +133,26 @@ std::string CheckArgs(const ScenarioCommand& c) {
     long n = 0;
     double f = 0;
     const auto& a = c.args;
-    if (c.verb == "wait" || c.verb == "hold") {
+    if (c.verb == "wait"sv || c.verb == "hold"sv) {
         if (!ParseInt(a.back(), 0, 100000000, n)) return "bad time '" + a.back() + "'";
     }
-    if (c.verb == "press" || c.verb == "click" || c.verb == "hold") {
+    if (c.verb == "press"sv || c.verb == "click"sv || c.verb == "hold"sv) {
         if (KeyIndexOf(a[0]) < 0) return "unknown key '" + a[0] + "' (left, middle, right, bottom)";
     }
-    if (c.verb == "mouse") {
+    if (c.verb == "mouse"sv) {
         if (!ParseInt(a[0], -100000, 100000, n) || !ParseInt(a[1], -100000, 100000, n)) return "bad point";
         if (a.size() == 3 && a[2] != "down" && a[2] != "up") return "expected 'down' or 'up'";
     }
-    if (c.verb == "slider" && !ParseInt(a[0], platform::kSliderMin, platform::kSliderMax, n)) {
+    if (c.verb == "slider"sv && !ParseInt(a[0], platform::kSliderMin, platform::kSliderMax, n)) {
         return "slider position must be " + std::to_string(platform::kSliderMin) + ".." +
                std::to_string(platform::kSliderMax);
     }
-    if (c.verb == "cell" && !ParseInt(a[0], 0, 7, n)) return "capacity row must be 0..7";
-    if (c.verb == "model" && a[0] != "GZA" && a[0] != "GZB") return "model must be GZA or GZB";
-    if (c.verb == "force" && !ParseFloat(a[0], f)) return "bad force '" + a[0] + "'";
-    if (c.verb == "wait-line" && !ParseInt(a[1], 0, 100000000, n)) return "bad time '" + a[1] + "'";
-    if (c.verb == "compare" && a.size() == 2 && !ParseInt(a[1], 0, 1000000, n)) return "bad pixel count";
-    if (c.verb == "stream") {
+    if (c.verb == "cell"sv && !ParseInt(a[0], 0, 7, n)) return "capacity row must be 0..7";
+    if (c.verb == "model"sv && a[0] != "GZA" && a[0] != "GZB") return "model must be GZA or GZB";
+    if (c.verb == "force"sv && !ParseFloat(a[0], f)) return "bad force '" + a[0] + "'";
+    if (c.verb == "wait-line"sv && !ParseInt(a[1], 0, 100000000, n)) return "bad time '" + a[1] + "'";
+    if (c.verb == "compare"sv && a.size() == 2 && !ParseInt(a[1], 0, 1000000, n)) return "bad pixel count";
+    if (c.verb == "stream"sv) {
         uint32_t word = 0;
         for (int i = 0; i < 2; ++i) {
             if (!ParseFloat(a[i], f) || std::fabs(f) > FLT_MAX) return "stream: bad force or travel '" + a[i] + "'";
@@ -127,22 +162,30 @@ std::string CheckArgs(const ScenarioCommand& c) {
     return {};
 }
 
+// std::isspace without its call for the ASCII characters every line is
+// made of.
+bool IsBlank(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) return u == ' ' || (u >= '\t' && u <= '\r');
+    return std::isspace(u) != 0;
+}
+
 // Splits a line into words; a double-quoted word may hold blanks.
 bool SplitWords(const std::string& line, std::vector<std::string>& words) {
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && IsBlank(line[i])) ++i;
         if (i >= line.size()) break;
-        std::string word;
         if (line[i] == '"') {
             const size_t close = line.find('"', i + 1);
             if (close == std::string::npos) return false;
-            word = line.substr(i + 1, close - i - 1);
+            words.emplace_back(line, i + 1, close - i - 1);
             i = close + 1;
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+            const size_t start = i;
+            while (i < line.size() && !IsBlank(line[i])) ++i;
+            words.emplace_back(line, start, i - start);
         }
-        words.push_back(word);
     }
     return true;
 }
@@ -190,21 +233,26 @@ bool ScenarioTarget::Stream(const void* bytes, size_t length) { return DeliverSt
 ParseResult ParseScenario(std::istream& in, const std::string& name) {
     ParseResult result;
     std::string line;
+    std::vector<std::string> words;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
-        std::vector<std::string> words;
+        words.clear();
         if (!SplitWords(line, words)) {
             result.error = name + ":" + std::to_string(number) + ": unterminated quotation mark";
             return result;
         }
         if (words.empty()) continue;
-        ScenarioCommand c{words[0], {words.begin() + 1, words.end()}, number};
+        ScenarioCommand c{std::move(words[0]),
+                          {std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end())}, number};
         const Verb* verb = nullptr;
         for (const Verb& v : kVerbs) {
-            if (c.verb == v.name) verb = &v;
+            if (c.verb == v.name) {
+                verb = &v;
+                break;
+            }
         }
         std::string error;
         if (verb == nullptr) {
@@ -233,33 +281,33 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
 
     for (const ScenarioCommand& c : commands) {
         const auto& a = c.args;
-        if (c.verb == "wait") {
+        if (c.verb == "wait"sv) {
             target.WaitMs(static_cast<uint32_t>(std::stol(a[0])));
-        } else if (c.verb == "press") {
+        } else if (c.verb == "press"sv) {
             const auto p = KeyCentre(KeyIndexOf(a[0]));
             target.SetMouse(p.x, p.y, true);
-        } else if (c.verb == "release") {
+        } else if (c.verb == "release"sv) {
             target.SetMouse(INT32_MIN, INT32_MIN, false);
-        } else if (c.verb == "click" || c.verb == "hold") {
+        } else if (c.verb == "click"sv || c.verb == "hold"sv) {
             const auto p = KeyCentre(KeyIndexOf(a[0]));
             target.SetMouse(p.x, p.y, true);
-            target.WaitMs(c.verb == "click" ? 100u : static_cast<uint32_t>(std::stol(a[1])));
+            target.WaitMs(c.verb == "click"sv ? 100u : static_cast<uint32_t>(std::stol(a[1])));
             target.SetMouse(INT32_MIN, INT32_MIN, false);
             target.WaitMs(50);
-        } else if (c.verb == "mouse") {
+        } else if (c.verb == "mouse"sv) {
             std::optional<bool> down;
             if (a.size() == 3) down = a[2] == "down";
             target.SetMouse(std::stoi(a[0]), std::stoi(a[1]), down);
-        } else if (c.verb == "slider") {
+        } else if (c.verb == "slider"sv) {
             target.SetSlider(std::stoi(a[0]));
-        } else if (c.verb == "force") {
+        } else if (c.verb == "force"sv) {
             target.SetSlider(SliderPositionForForce(std::strtof(a[0].c_str(), nullptr)));
-        } else if (c.verb == "cell") {
+        } else if (c.verb == "cell"sv) {
             target.ChooseCapacity(std::stoi(a[0]));
-        } else if (c.verb == "model") {
+        } else if (c.verb == "model"sv) {
             target.ChooseModel(a[0] == "GZA" ? 0 : 1);
-        } else if (c.verb == "lcd" || c.verb == "shot") {
-            const bool lcd = c.verb == "lcd";
+        } else if (c.verb == "lcd"sv || c.verb == "shot"sv) {
+            const bool lcd = c.verb == "lcd"sv;
             const std::string path = Resolve(baseDir, a[0]);
             const bool ok = lcd ? WritePng(path, target.Display(), platform::kDisplayWidth, platform::kDisplayHeight)
                                 : WritePng(path, target.Face(), platform::kFaceWidth, platform::kFaceHeight);
@@ -267,9 +315,9 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
                 fail(c, "cannot write " + path);
                 return result;
             }
-        } else if (c.verb == "state") {
+        } else if (c.verb == "state"sv) {
             out << BuildState(target.NowMs()).Dump() << std::endl;
-        } else if (c.verb == "expect") {
+        } else if (c.verb == "expect"sv) {
             const Json state = BuildState(target.NowMs());
             const Json* value = state.Find(a[0]);
             if (value == nullptr) {
@@ -280,12 +328,12 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
                 fail(c, "expect " + a[0] + ": wanted " + a[1] + ", found " + value->Dump());
                 return result;
             }
-        } else if (c.verb == "wait-line") {
+        } else if (c.verb == "wait-line"sv) {
             if (!target.WaitForLine(a[0], static_cast<uint32_t>(std::stol(a[1])))) {
                 fail(c, "wait-line: no transmitted line with '" + a[0] + "' within " + a[1] + " ms");
                 return result;
             }
-        } else if (c.verb == "compare") {
+        } else if (c.verb == "compare"sv) {
             const std::string path = Resolve(baseDir, a[0]);
             const std::vector<uint32_t> shown = target.Display();
             const ReferenceCheck check = CheckReference(path, shown, platform::kDisplayWidth, platform::kDisplayHeight);
@@ -312,13 +360,13 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
                             std::to_string(allowed) + "), " + (written ? "see " : "cannot write ") + diffPath);
                 return result;
             }
-        } else if (c.verb == "stream") {
+        } else if (c.verb == "stream"sv) {
             const StreamMessage m = StreamLine(a);
             if (!target.Stream(&m, sizeof m)) {
                 fail(c, "stream: the gauge has not taken the earlier messages (wait between them)");
                 return result;
             }
-        } else if (c.verb == "trace") {
+        } else if (c.verb == "trace"sv) {
             // `trace off` ends it; a file of that name is `./off`.
             TraceWriter* trace = target.Trace();
             std::string error = "this target keeps no trace";
@@ -329,9 +377,9 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
                 fail(c, "trace: " + error);
                 return result;
             }
-        } else if (c.verb == "power-cycle") {
+        } else if (c.verb == "power-cycle"sv) {
             target.PowerCycle();
-        } else if (c.verb == "close") {
+        } else if (c.verb == "close"sv) {
             target.Close();
             result.closed = true;
             return result;

@@ -143,6 +143,9 @@ void SessionRecorder::PowerCycled() {
 }
 
 bool SessionRecorder::Deliver(const void* bytes, size_t length, bool received) {
+    // Not recording: straight to the firmware, which takes it from any
+    // thread, without the lock.
+    if (!recording_.load(std::memory_order_acquire)) return DeliverStreamMessage(bytes, length, received);
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_ == nullptr) return DeliverStreamMessage(bytes, length, received);
     if (streams_.size() >= kMaxHeldStreams) return false;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "firmware/measure/force_reading.h"
-#include "firmware/runtime/screen_state.h"
+#include "firmware/runtime/screen_state_value.h"
 #include "firmware/runtime/settings_record.h"
 #include "firmware/screens/memory_statistics_record.h"
 #include "firmware/stand/stand_messages.h"
@@ -148,24 +148,24 @@ void CutSound();
 
 // --- what the host shows
 
-// The firmware's observable state, copied: the `state` line prints it.
-// Field names are the firmware's own.
+// The firmware's observable state, copied: the `state` line prints it
+// (under the firmware's own names, host/common/state_json.cpp).
 struct FirmwareSnapshot {
-    int32_t ScreenState = 0;  // ScreenStateValue
-    uint8_t device_off = 0;
+    int32_t screen = 0;  // ScreenStateValue
+    uint8_t poweredOff = 0;
     uint8_t model = 0;  // 0 GZA, 1 GZB
-    int32_t g_cell_id = 0;
-    uint8_t g_unit = 0;
-    uint8_t menu_open = 0;
-    uint8_t modal_screen_open = 0;
-    uint8_t display_flip_active = 0;
+    int32_t capacityRow = 0;  // the capacity table's row in use
+    uint8_t unit = 0;  // UnitColumn
+    uint8_t menuOpen = 0;
+    uint8_t modalScreenOpen = 0;
+    uint8_t displayFlipped = 0;
 
     ForceReading force;
     StandTravel travel;
-    MemoryRecord last_test_result{};
+    MemoryRecord lastTestResult{};
     uint32_t overloadCount = 0;
     uint8_t overloadActive = 0;
-    float overloadEnter = 0.0f;  // the overload threshold power-on set; 0 before
+    float overloadThreshold = 0.0f;  // the overload threshold power-on set; 0 before
 
     SettingsRecord settings{};
     // The readings in use for the model, oldest first.
@@ -178,17 +178,17 @@ struct FirmwareSnapshot {
     bool passwordLocked = false;
 
     // The AVERAGE mode.
-    uint8_t AverageState = 0;
+    uint8_t averageState = 0;
     uint32_t phaseEndMs = 0;
     uint32_t averageStartMs = 0;
     int32_t averageCount = 0;
     bool shortfallOccurred = false;
     uint32_t shortfallElapsedMs = 0;
-    float cofStatic = 0.0f;
-    float cofKinetic = 0.0f;
+    float staticFriction = 0.0f;
+    float kineticFriction = 0.0f;
 
     // The main screen.
-    uint8_t PeakPanelLayout = 0;
+    uint8_t peakPanelLayout = 0;
     bool toleranceInBand = false;
     bool blinkActive = false;
     int32_t tensionMarkerX = 0;
@@ -200,20 +200,20 @@ struct FirmwareSnapshot {
     uint8_t memoryViewKind = 0;
     uint8_t kindCounts[3] = {0, 0, 0};
     bool deleteLabelShown = false;
-    int32_t returnScreenState = 0;
+    int32_t memoryReturnScreen = 0;
     char16_t viewMarker[5] = {};
-    MemoryStatistics Statistics;
+    MemoryStatistics statistics;
 
     // The info pages.
     int32_t infoPage = 0;
-    int32_t infoReturnState = 0;
+    int32_t infoReturnScreen = 0;
 
     // The stand link and its test: more than 1000 ms without a stream
     // connection is a lost link; the commands sent last (up to 32), oldest
     // first.
     int32_t testState = 0;
     bool standLinkLost = false;
-    uint32_t lastStreamTick = 0;
+    uint32_t lastStreamMs = 0;
     std::vector<StandCommand> recentCommands;
 };
 
@@ -222,14 +222,14 @@ FirmwareSnapshot TakeSnapshot();
 // What a trace or a plot of the force reads every tick: a few values, none
 // of the snapshot's copies of settings, readings and commands.
 struct LiveReading {
-    int32_t ScreenState = 0;
-    uint8_t device_off = 0;
-    uint8_t g_unit = 0;
-    int32_t test_mode = 0;  // the settings' test mode (0 off; 1..3 the stand's LOAD, DIST, BREAK)
+    int32_t screen = 0;
+    uint8_t poweredOff = 0;
+    uint8_t unit = 0;
+    int32_t testMode = 0;  // the settings' test mode (0 off; 1..3 the stand's LOAD, DIST, BREAK)
     ForceReading force;
     StandTravel travel;
     int32_t testState = 0;
-    float overloadEnter = 0.0f;
+    float overloadThreshold = 0.0f;
     int32_t memoryCount = 0;  // readings stored
     // The force field as last drawn: the main screen's big number, or the
     // test screen's force; empty on other screens. Blanks as drawn.

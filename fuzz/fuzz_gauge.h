@@ -155,7 +155,7 @@ inline void CheckAroundDisplay(GaugeHost& h) {
 // the slots it did not cover as they were).
 inline void CheckState(GaugeHost& h) {
     const FirmwareSnapshot s = TakeSnapshot();
-    Check(s.ScreenState >= 0 && s.ScreenState < 6);
+    Check(s.screen >= 0 && s.screen < 6);
     Check(s.memoryCount >= 0 && s.memoryCount <= (s.model == 0 ? 99 : 50));
     const auto file = h.files.find(kMemoryFileName);
     if (file != h.files.end() && file->second.size() == sizeof(MemoryRecord) * kMemorySlots) {

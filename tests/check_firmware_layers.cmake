@@ -28,7 +28,7 @@ function(rank_of path out)
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
-set(front_door_includes "firmware/measure/force_reading.h" "firmware/runtime/screen_state.h"
+set(front_door_includes "firmware/measure/force_reading.h" "firmware/runtime/screen_state_value.h"
     "firmware/runtime/settings_record.h"
     "firmware/screens/memory_statistics_record.h" "firmware/stand/stand_messages.h" "platform/platform.h")
 

@@ -16,12 +16,12 @@ namespace {
 
 LiveReading Reading(float net) {
     LiveReading r;
-    r.ScreenState = 2;
-    r.g_unit = kUnitN;
+    r.screen = 2;
+    r.unit = kUnitN;
     r.force.net = net;
     r.force.netPeakTens = 500;
     r.force.netPeakComp = -500;
-    r.overloadEnter = 550;
+    r.overloadThreshold = 550;
     return r;
 }
 

@@ -44,42 +44,42 @@ void SelectUnitColumn(int column) {
 FirmwareSnapshot TakeSnapshot() {
     FirmwareSnapshot s;
     const RuntimeState& r = g_runtime;
-    s.ScreenState = r.ScreenState;
-    s.device_off = r.device_off;
+    s.screen = r.ScreenState;
+    s.poweredOff = r.device_off;
     s.model = r.model;
-    s.menu_open = r.menu_open;
-    s.modal_screen_open = r.modal_screen_open;
-    s.display_flip_active = r.display_flip_active;
-    s.last_test_result = r.last_test_result;
+    s.menuOpen = r.menu_open;
+    s.modalScreenOpen = r.modal_screen_open;
+    s.displayFlipped = r.display_flip_active;
+    s.lastTestResult = r.last_test_result;
     s.settings = r.settings;
     s.memoryCount = MemoryCountInUse();
     for (int i = 0; i < s.memoryCount; ++i) s.memory[i] = r.memory[i];
 
     const MeasureState& m = g_measure;
-    s.g_cell_id = m.g_cell_id;
-    s.g_unit = m.g_unit;
+    s.capacityRow = m.g_cell_id;
+    s.unit = m.g_unit;
     s.force = m.force;
     s.travel = m.travel;
     s.overloadCount = m.overloadCount;
     s.overloadActive = m.overloadActive;
-    s.overloadEnter = m.overloadEnter;
+    s.overloadThreshold = m.overloadEnter;
 
     s.currentMenu = g_menu.nav.currentMenu;
     s.highlightId = g_menu.nav.highlightId;
     s.passwordLocked = g_menu.nav.passwordLocked;
 
     const AverageModeState& a = g_screens.average;
-    s.AverageState = a.AverageState;
+    s.averageState = a.AverageState;
     s.phaseEndMs = a.phaseEndMs;
     s.averageStartMs = a.averageStartMs;
     s.averageCount = a.averageCount;
     s.shortfallOccurred = a.shortfallOccurred;
     s.shortfallElapsedMs = a.shortfallElapsedMs;
-    s.cofStatic = a.cofStatic;
-    s.cofKinetic = a.cofKinetic;
+    s.staticFriction = a.cofStatic;
+    s.kineticFriction = a.cofKinetic;
 
     const MainScreenState& main = g_screens.main;
-    s.PeakPanelLayout = main.PeakPanelLayout;
+    s.peakPanelLayout = main.PeakPanelLayout;
     s.toleranceInBand = main.toleranceInBand;
     s.blinkActive = main.blinkActive;
     s.tensionMarkerX = g_widgets.tensionMarkerX;
@@ -91,16 +91,16 @@ FirmwareSnapshot TakeSnapshot() {
     s.memoryViewKind = memory.memoryViewKind;
     for (int i = 0; i < 3; ++i) s.kindCounts[i] = memory.kindCounts[i];
     s.deleteLabelShown = memory.deleteLabelShown;
-    s.returnScreenState = memory.returnScreenState;
+    s.memoryReturnScreen = memory.returnScreenState;
     for (int i = 0; i < 5; ++i) s.viewMarker[i] = memory.viewMarker[i];
-    s.Statistics = memory.Statistics;
+    s.statistics = memory.Statistics;
 
     s.infoPage = g_screens.info.infoPage;
-    s.infoReturnState = g_screens.info.infoReturnState;
+    s.infoReturnScreen = g_screens.info.infoReturnState;
 
     s.testState = g_stand.testState;
     s.standLinkLost = StandLinkLost();
-    s.lastStreamTick = g_stand.lastStreamTick;
+    s.lastStreamMs = g_stand.lastStreamTick;
     s.recentCommands = RecentStandCommands();
     return s;
 }
@@ -109,14 +109,14 @@ LiveReading TakeLiveReading() {
     LiveReading s;
     const RuntimeState& r = g_runtime;
     const MeasureState& m = g_measure;
-    s.ScreenState = r.ScreenState;
-    s.device_off = r.device_off;
-    s.g_unit = m.g_unit;
-    s.test_mode = r.settings.test_mode;
+    s.screen = r.ScreenState;
+    s.poweredOff = r.device_off;
+    s.unit = m.g_unit;
+    s.testMode = r.settings.test_mode;
     s.force = m.force;
     s.travel = m.travel;
     s.testState = g_stand.testState;
-    s.overloadEnter = m.overloadEnter;
+    s.overloadThreshold = m.overloadEnter;
     s.memoryCount = MemoryCountInUse();
     const int field = r.ScreenState == kScreenMain ? kFieldMain : r.ScreenState == kScreenTest ? kFieldTestForce : -1;
     if (field >= 0 && !r.device_off) {

@@ -5,15 +5,8 @@
 
 #include <cstdint>
 
-enum ScreenStateValue : int32_t {
-    kScreenMenu = 0,
-    kScreenMemory = 1,
-    kScreenMain = 2,
-    kScreenTest = 3,
-    kScreenEditor = 4,
-    kScreenInfo = 5,
-};
-inline constexpr int kScreenCount = 6;
+#include "firmware/runtime/screen_state_value.h"
+
 
 // Key handler and periodic work of each ScreenState, in ScreenState order.
 // Plain data, so the dispatch can be checked with stand-in screens.

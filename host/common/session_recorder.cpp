@@ -229,7 +229,7 @@ bool SessionRecorder::End(const std::vector<uint32_t>& display, std::string& err
     const FirmwareSnapshot state = TakeSnapshot();
     const std::string picture = Stem(path_) + "-end.png";
     Line("# the end: as the session left the gauge");
-    Line("expect screen " + std::to_string(state.ScreenState));
+    Line("expect screen " + std::to_string(state.screen));
     Line("expect settings.memory_count " + std::to_string(state.settings.memory_count));
     Line("expect force.current " + Number(state.force.current));
     Line("compare " + FileName(picture));

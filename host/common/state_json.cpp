@@ -109,14 +109,14 @@ Json BuildState(uint32_t timeMs) {
     const FirmwareSnapshot s = TakeSnapshot();
     Json j = Json::Object();
     j.Set("time_ms", Json::Int(timeMs));
-    j.Set("screen", Json::Int(s.ScreenState));
-    j.Set("device_off", Json::Int(s.device_off));
+    j.Set("screen", Json::Int(s.screen));
+    j.Set("device_off", Json::Int(s.poweredOff));
     j.Set("model", Json::Int(s.model));
-    j.Set("g_cell_id", Json::Int(s.g_cell_id));
-    j.Set("g_unit", Json::Int(s.g_unit));
-    j.Set("menu_open", Json::Int(s.menu_open));
-    j.Set("modal_screen_open", Json::Int(s.modal_screen_open));
-    j.Set("display_flip_active", Json::Int(s.display_flip_active));
+    j.Set("g_cell_id", Json::Int(s.capacityRow));
+    j.Set("g_unit", Json::Int(s.unit));
+    j.Set("menu_open", Json::Int(s.menuOpen));
+    j.Set("modal_screen_open", Json::Int(s.modalScreenOpen));
+    j.Set("display_flip_active", Json::Int(s.displayFlipped));
     j.Set("force", ForceJson(s.force));
 
     Json travel = Json::Object();
@@ -124,7 +124,7 @@ Json BuildState(uint32_t timeMs) {
     travel.Set("distanceRel", Json::Float(s.travel.distanceRel));
     j.Set("travel", travel);
 
-    j.Set("last_test_result", MemoryRecordJson(s.last_test_result));
+    j.Set("last_test_result", MemoryRecordJson(s.lastTestResult));
     j.Set("overloadCount", Json::Int(s.overloadCount));
     j.Set("overloadActive", Json::Int(s.overloadActive));
     j.Set("settings", SettingsJson(s.settings));
@@ -139,19 +139,19 @@ Json BuildState(uint32_t timeMs) {
     menu.Set("passwordLocked", Json::Int(s.passwordLocked ? 1 : 0));
     j.Set("menu", menu);
 
-    j.Set("average_state", Json::Int(s.AverageState));
+    j.Set("average_state", Json::Int(s.averageState));
     Json average = Json::Object();
     average.Set("phaseEndMs", Json::Int(s.phaseEndMs));
     average.Set("averageStartMs", Json::Int(s.averageStartMs));
     average.Set("averageCount", Json::Int(s.averageCount));
     average.Set("shortfallOccurred", Json::Bool(s.shortfallOccurred));
     average.Set("shortfallElapsedMs", Json::Int(s.shortfallElapsedMs));
-    average.Set("cofStatic", Json::Float(s.cofStatic));
-    average.Set("cofKinetic", Json::Float(s.cofKinetic));
+    average.Set("cofStatic", Json::Float(s.staticFriction));
+    average.Set("cofKinetic", Json::Float(s.kineticFriction));
     j.Set("average", average);
 
     Json mainScreen = Json::Object();
-    mainScreen.Set("PeakPanelLayout", Json::Int(s.PeakPanelLayout));
+    mainScreen.Set("PeakPanelLayout", Json::Int(s.peakPanelLayout));
     mainScreen.Set("toleranceInBand", Json::Bool(s.toleranceInBand));
     mainScreen.Set("blinkActive", Json::Bool(s.blinkActive));
     mainScreen.Set("tensionMarkerX", Json::Int(s.tensionMarkerX));
@@ -166,27 +166,27 @@ Json BuildState(uint32_t timeMs) {
     for (uint8_t n : s.kindCounts) counts.Push(Json::Int(n));
     memoryScreen.Set("kindCounts", counts);
     memoryScreen.Set("deleteLabelShown", Json::Bool(s.deleteLabelShown));
-    memoryScreen.Set("returnScreenState", Json::Int(s.returnScreenState));
+    memoryScreen.Set("returnScreenState", Json::Int(s.memoryReturnScreen));
     memoryScreen.Set("viewMarker", Json::String(Utf16ToUtf8(s.viewMarker, 4)));
     Json statistics = Json::Object();
-    statistics.Set("max", Json::Float(s.Statistics.max));
-    statistics.Set("min", Json::Float(s.Statistics.min));
-    statistics.Set("range", Json::Float(s.Statistics.range));
-    statistics.Set("mean", Json::Float(s.Statistics.mean));
-    statistics.Set("deviation", Json::Float(s.Statistics.deviation));
+    statistics.Set("max", Json::Float(s.statistics.max));
+    statistics.Set("min", Json::Float(s.statistics.min));
+    statistics.Set("range", Json::Float(s.statistics.range));
+    statistics.Set("mean", Json::Float(s.statistics.mean));
+    statistics.Set("deviation", Json::Float(s.statistics.deviation));
     memoryScreen.Set("Statistics", statistics);
     j.Set("memory_screen", memoryScreen);
 
     Json info = Json::Object();
     info.Set("infoPage", Json::Int(s.infoPage));
-    info.Set("infoReturnState", Json::Int(s.infoReturnState));
+    info.Set("infoReturnState", Json::Int(s.infoReturnScreen));
     j.Set("info_screen", info);
     j.Set("test_state", Json::Int(s.testState));
 
     Json stand = Json::Object();
     stand.Set("testState", Json::Int(s.testState));
     stand.Set("linkLost", Json::Bool(s.standLinkLost));
-    stand.Set("lastStreamTick", Json::Int(s.lastStreamTick));
+    stand.Set("lastStreamTick", Json::Int(s.lastStreamMs));
     Json commands = Json::Array();
     for (const StandCommand& c : s.recentCommands) {
         Json command = Json::Object();

@@ -58,11 +58,11 @@ std::string TraceWriter::Line(uint32_t timeMs, const LiveReading& r) {
         line += ',';
         line += field;
     };
-    add(std::to_string(r.ScreenState));
+    add(std::to_string(r.screen));
     add(ShortestFloat(r.force.current));
     add(ShortestFloat(r.force.net));
     add(CsvField(ShownText(r.forceText)));
-    add(CsvField(Utf16ToUtf8(UnitName(r.g_unit))));
+    add(CsvField(Utf16ToUtf8(UnitName(r.unit))));
     add(ShortestFloat(r.force.netPeakTens));
     add(ShortestFloat(r.force.netPeakComp));
     add(ShortestFloat(r.travel.distanceRel));

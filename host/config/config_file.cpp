@@ -132,7 +132,7 @@ void FindConfigFile(const std::string& programPath) {
 
 void ReadConfig() {
     const IniText ini(ReadTextFile(config_path).value_or(std::string()));
-    int unit = TakeSnapshot().g_unit;
+    int unit = TakeSnapshot().unit;
     ReadInt(ini, "Config", "Unit", unit, 0, 0, kUnitColumns - 1);
     SelectUnitColumn(unit);
     ReadFloat(ini, "FullScaleMvPerVolt", "1.98176", g_force_fs_mvpv);
@@ -154,7 +154,7 @@ bool WriteConfig() {
         return false;
     }
     IniText ini(existing.value_or(std::string()));
-    ini.Set("Config", "Unit", std::to_string(TakeSnapshot().g_unit));
+    ini.Set("Config", "Unit", std::to_string(TakeSnapshot().unit));
     ini.Set("Cell", "ForceFullScaleNominal", FormatProfileFloat(g_force_fs_nominal));
     ini.Set("Cell", "NominalUnit", std::to_string(nominal_unit));
     ini.Set("Cell", "FullScaleMvPerVolt", FormatProfileFloat(g_force_fs_mvpv));

@@ -80,7 +80,7 @@ std::vector<ForceMark> CurrentForceMarks() {
     const float capacity = CapacityNewtons();
     // The threshold the firmware set at power-on; before that, the one it
     // will set.
-    const float overloadEnter = TakeSnapshot().overloadEnter;
+    const float overloadEnter = TakeSnapshot().overloadThreshold;
     const float overload = overloadEnter > 0.0f ? overloadEnter : capacity * kOverloadFactor;
     const QString cap = QString::number(static_cast<double>(capacity), 'g', 5);
     const QString over = QString::number(static_cast<double>(overload), 'g', 5);
@@ -276,7 +276,7 @@ void ForceControl::Refresh() {
         newtons_->setToolTip(fromStand ? tr("Force the stand applies, as the gauge measures it, in newtons")
                                        : tr("Force the slider applies, in newtons"));
     }
-    const int column = snapshot.g_unit <= kUnitUser ? snapshot.g_unit : static_cast<int>(kUnitN);
+    const int column = snapshot.unit <= kUnitUser ? snapshot.unit : static_cast<int>(kUnitN);
     const float resolution = UnitResolution();
     const float inUnit = ConvertFromNewtons(newtons, column);
     const char16_t* unitName = UnitName(column);
@@ -298,7 +298,7 @@ void ForceControl::Refresh() {
     }
     // Finding a mark's position searches the whole slider: only when the
     // capacity, the threshold or the slider's scale changed.
-    const std::array<float, 4> marksKey{CapacityNewtons(), snapshot.overloadEnter,
+    const std::array<float, 4> marksKey{CapacityNewtons(), snapshot.overloadThreshold,
                                         SliderPositionNewtons(platform::kSliderMax),
                                         SliderPositionNewtons(platform::kSliderMin)};
     if (marksKey != marksKey_) {

@@ -21,7 +21,7 @@ void PlotData::Clear() {
 
 void PlotData::Add(uint32_t timeMs, const LiveReading& r, size_t transmittedLines) {
     nowMs_ = timeMs;
-    if (r.device_off) {
+    if (r.poweredOff) {
         haveLast_ = false;
         return;
     }
@@ -33,8 +33,8 @@ void PlotData::Add(uint32_t timeMs, const LiveReading& r, size_t transmittedLine
     // The peaks are not part of the shape: a view repaints their lines.
     peakTens_ = r.force.netPeakTens;
     peakComp_ = r.force.netPeakComp;
-    set(overload_, r.overloadEnter);
-    set(unit_, static_cast<int>(r.g_unit));
+    set(overload_, r.overloadThreshold);
+    set(unit_, static_cast<int>(r.unit));
     if (haveLast_) {
         if (r.force.tareOffset != lastTare_) AddMark(timeMs, PlotMarkKind::Zeroed);
         if (r.memoryCount > lastMemoryCount_) AddMark(timeMs, PlotMarkKind::Stored);
@@ -69,15 +69,15 @@ void PlotData::AddMark(uint32_t timeMs, PlotMarkKind kind) {
 }
 
 void PlotData::FollowTest(uint32_t timeMs, const LiveReading& r) {
-    const bool running = r.ScreenState == kScreenTest && IsStandTest(r.test_mode) && r.testState == kTestRunning;
+    const bool running = r.screen == kScreenTest && IsStandTest(r.testMode) && r.testState == kTestRunning;
     if (running && (!test_ || !test_->running)) {
         // A new test: its target from the settings, once.
         const FirmwareSnapshot s = TakeSnapshot();
         StandTestTrace t;
-        t.mode = r.test_mode;
+        t.mode = r.testMode;
         t.startMs = timeMs;
-        t.target = r.test_mode == kTestModeLoad   ? s.settings.target_load
-                   : r.test_mode == kTestModeDist ? s.settings.target_distance
+        t.target = r.testMode == kTestModeLoad   ? s.settings.target_load
+                   : r.testMode == kTestModeDist ? s.settings.target_distance
                                                   : s.settings.min_break;
         test_ = std::move(t);
         ++shapeVersion_;
@@ -100,11 +100,11 @@ void PlotData::FollowTest(uint32_t timeMs, const LiveReading& r) {
     const TravelPoint last{r.travel.distanceRel, r.force.net};
     const bool moved = test_->points.empty() || test_->points.back().travel != last.travel ||
                        test_->points.back().net != last.net;
-    if (r.ScreenState == kScreenTest && moved) {
+    if (r.screen == kScreenTest && moved) {
         test_->points.push_back(last);
     }
     test_->running = false;
-    const MemoryRecord result = TakeSnapshot().last_test_result;
+    const MemoryRecord result = TakeSnapshot().lastTestResult;
     if (result.readingKind == 1) test_->result = TravelPoint{result.secondValue, result.firstValue};
     lastChangeMs_ = timeMs;
     ++shapeVersion_;

@@ -39,16 +39,16 @@ void SwapSides(ScreenKeys& keys) { std::swap(keys.press[kKeyLeft], keys.press[kK
 ScreenKeys KeysOnScreen(const FirmwareSnapshot& gauge) {
     ScreenKeys keys;
     auto& press = keys.press;
-    if (gauge.device_off != 0) {
+    if (gauge.poweredOff != 0) {
         press[kKeyMiddle] = Tr("switch on");
         return keys;
     }
-    const bool flipped = gauge.display_flip_active != 0;
+    const bool flipped = gauge.displayFlipped != 0;
     // The power key: the middle key held 3 s, or on a flipped display the
     // bottom key held 3.5 s.
     const QString powerOff = flipped ? Tr("Hold %1 3.5 s to switch off.").arg(FirstKeyName(KeyAction::GaugeBottom))
                                      : Tr("Hold %1 3 s to switch off.").arg(FirstKeyName(KeyAction::GaugeMiddle));
-    switch (gauge.ScreenState) {
+    switch (gauge.screen) {
         case kScreenMenu:
             keys.screen = Tr("Menu");
             press = {Tr("back"), Tr("up"), Tr("open"), Tr("down")};
@@ -60,10 +60,10 @@ ScreenKeys KeysOnScreen(const FirmwareSnapshot& gauge) {
             break;
         case kScreenMain:
         case kScreenTest:
-            keys.screen = gauge.ScreenState == kScreenMain ? Tr("Main screen") : Tr("Test screen");
+            keys.screen = gauge.screen == kScreenMain ? Tr("Main screen") : Tr("Test screen");
             press = {SoftKeyAction(gauge.settings.softkey1_action), Tr("menu"),
                      SoftKeyAction(gauge.settings.softkey2_action),
-                     gauge.ScreenState == kScreenMain ? Tr("zero") : Tr("zero force and travel")};
+                     gauge.screen == kScreenMain ? Tr("zero") : Tr("zero force and travel")};
             keys.note = powerOff;
             if (flipped) SwapSides(keys);
             break;
@@ -89,7 +89,7 @@ ScreenKeys KeysOnScreen(const FirmwareSnapshot& gauge) {
     }
     // The menu and the editor it opens read the keys of a flipped display
     // turned round: left with right, middle with bottom.
-    if (flipped && gauge.menu_open != 0) {
+    if (flipped && gauge.menuOpen != 0) {
         SwapSides(keys);
         std::swap(press[kKeyMiddle], press[kKeyBottom]);
     }

@@ -12,7 +12,7 @@ void ScreenKeysLabel::Update(int pressedKey) {
     // The live reading is cheap; the snapshot (with the settings and the
     // data memory) is taken only when the screen or a key changed.
     const LiveReading live = TakeLiveReading();
-    const auto now = std::make_tuple(live.ScreenState, static_cast<int>(live.device_off), pressedKey);
+    const auto now = std::make_tuple(live.screen, static_cast<int>(live.poweredOff), pressedKey);
     if (now == shown_) return;
     shown_ = now;
     setText(ScreenKeysLine(KeysOnScreen(TakeSnapshot())) +

@@ -19,7 +19,7 @@ constexpr float kOverloadFactor = 1.1f;
 QString NoticeText(const WindowHost& host) {
     QStringList parts;
     if (host.CapacityAwaitsPowerOn()) {
-        const float now = TakeSnapshot().overloadEnter;
+        const float now = TakeSnapshot().overloadThreshold;
         const float next = CapacityNewtons() * kOverloadFactor;
         parts << QObject::tr("overload at %1 N until the next power-on, then %2 N")
                      .arg(static_cast<double>(now), 0, 'g', 5)

@@ -122,10 +122,10 @@ TEST_F(FrontDoorTest, TheSnapshotCopiesTheStateItShows) {
     g_widgets.tensionMarkerX = 201;
 
     const FirmwareSnapshot s = TakeSnapshot();
-    EXPECT_EQ(s.ScreenState, kScreenMain);
+    EXPECT_EQ(s.screen, kScreenMain);
     EXPECT_EQ(s.model, g_runtime.model);
-    EXPECT_EQ(s.menu_open, 1);
-    EXPECT_EQ(s.g_cell_id, g_measure.g_cell_id);
+    EXPECT_EQ(s.menuOpen, 1);
+    EXPECT_EQ(s.capacityRow, g_measure.g_cell_id);
     EXPECT_EQ(s.force.net, 12.25f);
     EXPECT_EQ(s.overloadCount, 7u);
     EXPECT_EQ(s.settings.memory_count, 2);
@@ -133,7 +133,7 @@ TEST_F(FrontDoorTest, TheSnapshotCopiesTheStateItShows) {
     EXPECT_EQ(s.memory[0].secondValue, 2.5f);
     EXPECT_EQ(s.memory[1].firstValue, -3.0f);
     EXPECT_EQ(s.highlightId, 1001u);
-    EXPECT_EQ(s.cofKinetic, 0.5f);
+    EXPECT_EQ(s.kineticFriction, 0.5f);
     EXPECT_EQ(s.tensionMarkerX, 201);
 
     // A copy: later changes do not reach it.

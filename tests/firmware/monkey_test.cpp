@@ -155,7 +155,7 @@ protected:
     // What must hold after every tick; the first broken rule, or empty.
     std::string Broken() {
         const FirmwareSnapshot s = TakeSnapshot();
-        if (s.ScreenState < 0 || s.ScreenState > kScreenInfo) return "screen state " + std::to_string(s.ScreenState);
+        if (s.screen < 0 || s.screen > kScreenInfo) return "screen state " + std::to_string(s.screen);
         if (!host->badRects.empty()) {
             const platform::FaceRect& r = host->badRects.front();
             return "drew outside the display: " + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
@@ -187,7 +187,7 @@ TEST_P(MonkeyTest, AnHourOfRandomUseKeepsTheGaugeSound) {
     host->Advance(3100);  // power-on and its splash
     if (start.screen == kScreenMenu) Click(kKeyMiddle);
     if (start.screen == kScreenMemory) Click(kKeyRight);
-    ASSERT_EQ(TakeSnapshot().ScreenState, start.screen);
+    ASSERT_EQ(TakeSnapshot().screen, start.screen);
     if (start.average) {
         ASSERT_EQ(g_runtime.settings.mode, kModeAverage);
     }

@@ -54,7 +54,7 @@ TEST_F(SessionRecorderTest, InputsLandBeforeTheTickThatReadThemOnTheReplaysGrid)
               "wait 50\ncell 2\npower-cycle\nstream 0 0 0x0 0x0\nslider 700\n"
               "wait 50\nrelease\n"
               "wait 50\n"
-              "expect screen " + std::to_string(TakeSnapshot().ScreenState) +
+              "expect screen " + std::to_string(TakeSnapshot().screen) +
               "\nexpect settings.memory_count 0\nexpect force.current 0\ncompare s-end.png\n");
 }
 

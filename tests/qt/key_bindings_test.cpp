@@ -113,26 +113,26 @@ TEST(ScreenKeys, TheLineSaysWhatEachKeyDoesOnTheScreenShown) {
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
         FirmwareSnapshot gauge;
-        gauge.ScreenState = c.screen;
-        gauge.display_flip_active = c.flipped ? 1 : 0;
-        gauge.menu_open = c.menuOpen ? 1 : 0;
+        gauge.screen = c.screen;
+        gauge.displayFlipped = c.flipped ? 1 : 0;
+        gauge.menuOpen = c.menuOpen ? 1 : 0;
         gauge.deleteLabelShown = c.deleteShown;
         gauge.settings.softkey1_action = 1168;  // UNITS
         gauge.settings.softkey2_action = 1170;  // MODE
         EXPECT_EQ(gzhost::ScreenKeysLine(gzhost::KeysOnScreen(gauge)).toStdString(), c.line);
     }
     FirmwareSnapshot off;
-    off.device_off = 1;
+    off.poweredOff = 1;
     EXPECT_EQ(gzhost::ScreenKeysLine(gzhost::KeysOnScreen(off)).toStdString(), "S switch on");
 }
 
 TEST(ScreenKeys, TheDialogNamesLongPressesWhereTheyDoSomething) {
     FirmwareSnapshot gauge;
-    gauge.ScreenState = kScreenMain;
+    gauge.screen = kScreenMain;
     EXPECT_TRUE(gzhost::ScreenKeysHtml(gzhost::KeysOnScreen(gauge)).contains(QStringLiteral("Hold S 3 s")));
-    gauge.display_flip_active = 1;
+    gauge.displayFlipped = 1;
     EXPECT_TRUE(gzhost::ScreenKeysHtml(gzhost::KeysOnScreen(gauge)).contains(QStringLiteral("Hold Space 3.5 s")));
-    gauge.ScreenState = kScreenMemory;  // modal: no power-off
+    gauge.screen = kScreenMemory;  // modal: no power-off
     EXPECT_FALSE(gzhost::ScreenKeysHtml(gzhost::KeysOnScreen(gauge)).contains(QStringLiteral("switch off")));
 }
 

@@ -25,11 +25,11 @@ using gzhost::PlotMarkKind;
 
 LiveReading Reading(float net) {
     LiveReading r;
-    r.ScreenState = 2;
-    r.g_unit = kUnitN;
+    r.screen = 2;
+    r.unit = kUnitN;
     r.force.current = net;
     r.force.net = net;
-    r.overloadEnter = 550.0f;
+    r.overloadThreshold = 550.0f;
     return r;
 }
 
@@ -91,8 +91,8 @@ class PlotDataTest : public FirmwareTest {};
 TEST_F(PlotDataTest, AStandTestIsFollowedFromItsStartToItsEnd) {
     PlotData data;
     LiveReading r = Reading(0.0f);
-    r.ScreenState = 3;
-    r.test_mode = PlotData::kTestModeBreak;
+    r.screen = 3;
+    r.testMode = PlotData::kTestModeBreak;
     r.testState = 2;  // stopped: no test yet
     data.Add(50, r, 0);
     EXPECT_EQ(data.LastTest(), nullptr);

@@ -46,7 +46,7 @@ TEST_F(TickPumpTest, RunsTicksOnTheWindowsClockAndPausesStepsAndChangesSpeed) {
     EXPECT_EQ(pump->TimerIntervalMs(), gzhost::TickPump::kTickMs / 10);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ticks >= 10; }, 10000));
     EXPECT_GE(host->TickCountMs(), 3000u);  // the hold passed on the firmware's clock
-    EXPECT_EQ(TakeLiveReading().device_off, 0);
+    EXPECT_EQ(TakeLiveReading().poweredOff, 0);
 
     pump->SetPaused(true);
     EXPECT_EQ(pump->TimerIntervalMs(), 0);

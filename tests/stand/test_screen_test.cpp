@@ -80,7 +80,11 @@ TEST_F(TestScreenTest, BreakTargetShowsTheDropsWholePartWhateverTheFileHeld) {
     const struct {
         float drop;
         const char* shown;
-    } cases[] = {{50.9f, "#####50"}, {1e30f, "2147483647"}, {-1e30f, "-2147483648"}, {std::nanf(""), "######0"}};
+    } cases[] = {// a drop too wide for the seven places shows the widest value they hold
+                 {50.9f, "#####50"},
+                 {1e30f, "9999999"},
+                 {-1e30f, "_999999"},
+                 {std::nanf(""), "######0"}};
     for (const auto& c : cases) {
         host->RepaintPicture();  // the next tick powers on again
         PowerOnWith([&](SettingsRecord& s) {

@@ -113,7 +113,7 @@ QString ScreenKeysHtml(const ScreenKeys& keys) {
     for (int k = 0; k < kKeyCount; ++k) {
         const QString& does = keys.press[static_cast<size_t>(k)];
         html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
-                    .arg(KeyNames(kGaugeKeys[k]).toHtmlEscaped(), does.isEmpty() ? Tr("nothing") : does.toHtmlEscaped());
+                    .arg(FirstKeyName(kGaugeKeys[k]).toHtmlEscaped(), does.isEmpty() ? Tr("nothing") : does.toHtmlEscaped());
     }
     html += QStringLiteral("</table>");
     if (!keys.note.isEmpty()) html += QStringLiteral("<p>%1</p>").arg(keys.note.toHtmlEscaped());

@@ -218,7 +218,8 @@ void GaugeWindow::ShowShortcuts() {
     // What the gauge's keys do where it stands now, then every key of the
     // window.
     QMessageBox::information(this, tr("Keys and shortcuts"),
-                             ScreenKeysHtml(KeysOnScreen(TakeSnapshot())) + ShortcutTableHtml() +
+                             ScreenKeysHtml(KeysOnScreen(TakeSnapshot())) +
+                                 tr("<p><b>All keys</b></p>") + ShortcutTableHtml() +
                                  tr("<p>A gauge key stays pressed while its keyboard key is held; a key the gauge "
                                     "reads as held is drawn pressed.</p>"));
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -94,7 +95,8 @@ public:
     void DataOutput(const char*) override {}
 
     std::vector<uint32_t> face;
-    std::map<std::string, std::vector<uint8_t>> files;
+    // By name; found without making a string of the firmware's name.
+    std::map<std::string, std::vector<uint8_t>, std::less<>> files;
     uint32_t now = 0;
     platform::ClientPoint cursor{-1000, -1000};
     bool button = false;
@@ -114,12 +116,17 @@ inline void PaintDisplayBare(GaugeHost& h) {
     }
 }
 
-// One host for the whole run, put back to program start: the bare picture
-// under the display, no files, the clock at 0; then the firmware's reset and
-// the host's start-up selections (row 5, GZA).
-inline GaugeHost& StartGauge(int capacityRow = 5, int model = 0) {
+// One host for the whole run.
+inline GaugeHost& Host() {
     static GaugeHost* host = new GaugeHost;
-    GaugeHost& h = *host;
+    return *host;
+}
+
+// The host put back to program start: the bare picture under the display,
+// no files, the clock at 0; then the firmware's reset and the host's
+// start-up selections (row 5, GZA).
+inline GaugeHost& StartGauge(int capacityRow = 5, int model = 0) {
+    GaugeHost& h = Host();
     PaintDisplayBare(h);
     h.files.clear();
     h.now = 0;
@@ -173,8 +180,10 @@ inline void Tick(GaugeHost& h, int n = 1) {
     }
 }
 
-// A key held for some ticks, then released for one.
-inline void PressKey(GaugeHost& h, int key, int heldTicks = 2) {
+// A key held for some ticks, then released for one. The key port reads a
+// press at the first tick it sees the key down and the release at the
+// first it sees it up: a tick each is a whole short press.
+inline void PressKey(GaugeHost& h, int key, int heldTicks = 1) {
     h.cursor = KeyCentre(key);
     h.button = true;
     Tick(h, heldTicks);

@@ -1,7 +1,9 @@
 // Fuzzes the data memory file: whatever "Memorydata.bin" holds and whatever
 // count of readings the settings claim, the memory screen opens from the
 // STATS soft key and walks its list and views (deleting on the way), and
-// the readings stay readable.
+// the readings stay readable. The power-on before it is taken once for each
+// options byte and put back for every input (fuzz/gauge_image.h), which then
+// reads the file as the power-on does.
 //
 // Input: one byte of options (bit 0 GZB, bit 1 display flipped, bit 2
 // tolerance band, bit 3 inch units), memory_count as 4 bytes little-endian,
@@ -9,9 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "firmware/runtime/menu_ids.h"
+#include "firmware/runtime/runtime_state.h"
+#include "firmware/runtime/settings.h"
 #include "fuzz/fuzz_gauge.h"
+#include "fuzz/gauge_image.h"
 
 namespace {
 
@@ -38,13 +44,15 @@ void OpenAndWalk(gzfuzz::GaugeHost& h, bool flipped) {
     gzfuzz::PressKey(h, flipped ? kKeyRight : kKeyLeft);  // leave
 }
 
-}  // namespace
+// The gauge powered on from the options' settings, with no readings, on
+// its main screen: taken once for each options byte (its low four bits).
+gzfuzz::GaugeImage& PoweredOn(uint8_t options) {
+    static std::map<int, gzfuzz::GaugeImage>* images = new std::map<int, gzfuzz::GaugeImage>;
+    gzfuzz::GaugeImage& image = (*images)[options & 15];
+    if (image.Taken()) return image;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < kPrefix) return 0;
-    const uint8_t options = data[0];
     SettingsRecord s = gzfuzz::DefaultSettings();
-    std::memcpy(&s.memory_count, data + 1, sizeof s.memory_count);
+    s.memory_count = 0;
     s.softkey2_action = kActionStats;
     s.display_flipped = (options & 2) ? 1 : 0;
     if (options & 4) {
@@ -58,9 +66,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     gzfuzz::GaugeHost& h = gzfuzz::StartGauge();
     gzfuzz::PutSettings(h, s);
-    h.files[kMemoryFileName].assign(data + kPrefix, data + size);
+    h.files.erase(kMemoryFileName);
     gzfuzz::Tick(h, 2);
     SelectModel(options & 1);  // the model list, after power-on
+    gzfuzz::Tick(h);
+    image.Take(h);
+    return image;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < kPrefix) return 0;
+    const uint8_t options = data[0];
+    gzfuzz::GaugeHost& h = gzfuzz::Host();
+    PoweredOn(options).Restore(h);
+    // What a power-on with this file and count reads: the count with the
+    // settings, the readings as the power-on reads them.
+    std::memcpy(&g_runtime.settings.memory_count, data + 1, sizeof g_runtime.settings.memory_count);
+    gzfuzz::PutSettings(h, g_runtime.settings);
+    h.files[kMemoryFileName].assign(data + kPrefix, data + size);
+    LoadMemory();
     OpenAndWalk(h, (options & 2) != 0);
     gzfuzz::FinishRun(h);
     return 0;

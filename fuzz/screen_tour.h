@@ -1,7 +1,8 @@
 // A walk through every screen for the fuzz targets: each opened the way its
-// key or menu row opens it, after a fresh power-on (the display repainted
-// bare, as a window system's repaint does), with a few ticks, a moving force
-// and some keys.
+// key or menu row opens it, from the gauge as the input's power-on left it
+// (taken once, then put back before each screen: a power-on a screen cost
+// more than the screen itself), with a few ticks, a moving force and some
+// keys.
 #pragma once
 
 #include "firmware/runtime/menu_ids.h"
@@ -13,15 +14,17 @@
 #include "firmware/stand/stand_link.h"
 #include "firmware/screens/info_screen.h"
 #include "fuzz/fuzz_gauge.h"
+#include "fuzz/gauge_image.h"
 
 namespace gzfuzz {
 
-// The display painted bare: the next tick powers the gauge on again, which
-// reads both data files afresh.
-inline void PowerOnAgain(GaugeHost& h) {
-    PaintDisplayBare(h);
-    Tick(h);
+// The gauge as the power-on left it.
+inline GaugeImage& PoweredOn() {
+    static GaugeImage* image = new GaugeImage;
+    return *image;
 }
+
+inline void BackToPowerOn(GaugeHost& h) { PoweredOn().Restore(h); }
 
 // The force up past the capacity, down past minus the capacity and back.
 inline void RampForce(GaugeHost& h, int ticks) {
@@ -46,12 +49,13 @@ inline void VisitEveryScreen(GaugeHost& h) {
     SettingsRecord& s = g_runtime.settings;
 
     // The screen power-on chose (main, average or test).
-    PowerOnAgain(h);
+    Tick(h);
+    PoweredOn().Take(h);
     RampForce(h, 10);
     PressKey(h, kKeyBottom);
 
     // The menu, from the middle key: down, open, back, back to the top and out.
-    PowerOnAgain(h);
+    BackToPowerOn(h);
     PressKey(h, kKeyMiddle);
     if (g_runtime.ScreenState != kScreenMenu) EnterMenu();
     for (int key : {kKeyBottom, kKeyBottom, kKeyRight, kKeyBottom, kKeyRight, kKeyLeft, kKeyMiddle, kKeyLeft,
@@ -60,7 +64,7 @@ inline void VisitEveryScreen(GaugeHost& h) {
     }
 
     // The data memory, as STATS opens it: down, up, delete or next view, out.
-    PowerOnAgain(h);
+    BackToPowerOn(h);
     openMemoryScreen();
     RampForce(h, 3);
     for (int key : {kKeyBottom, kKeyBottom, kKeyMiddle, kKeyRight, kKeyBottom, kKeyRight, kKeyMiddle, kKeyLeft}) {
@@ -68,7 +72,7 @@ inline void VisitEveryScreen(GaugeHost& h) {
     }
 
     // The test screen, as the menu leaves to it with a test mode chosen.
-    PowerOnAgain(h);
+    BackToPowerOn(h);
     if (s.test_mode == kTestModeOff) s.test_mode = kTestModeLoad;
     startTestScreen();
     StreamReady(1.0f, 0.5f);
@@ -81,7 +85,7 @@ inline void VisitEveryScreen(GaugeHost& h) {
     PressKey(h, kKeyBottom);
 
     // The info pages, from the menu's About and Bluetooth Info rows.
-    PowerOnAgain(h);
+    BackToPowerOn(h);
     EnterMenu();
     showInfoScreen(kInfoAboutRequest);
     Tick(h, 2);
@@ -93,7 +97,7 @@ inline void VisitEveryScreen(GaugeHost& h) {
     PressKey(h, kKeyMiddle);
 
     // The average mode, as the MODE soft key leaves it.
-    PowerOnAgain(h);
+    BackToPowerOn(h);
     s.mode = kModeAverage;
     if (g_runtime.ScreenState != kScreenMain) g_runtime.ScreenState = kScreenMain;
     startMainScreen();

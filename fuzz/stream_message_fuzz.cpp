@@ -1,7 +1,9 @@
 // Fuzzes the stand's stream: whatever one stream connection carries, in a
 // running LOAD, DIST and BREAK test (after one ordinary message, so that the
 // test has a previous force and travel), the tick that evaluates it, the
-// result, its storing and the test screen that shows it stay sound.
+// result, its storing and the test screen that shows it stay sound. The
+// test each message meets was taken once (fuzz/gauge_image.h): the power-on
+// and the start before it are the same for every input.
 //
 // The input is the connection's bytes; only the first 64 count as the
 // message. Byte 64, when there, picks the test's options (bit 0 compression,
@@ -9,14 +11,22 @@
 // band), so the message itself stays what the stand sent.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 
 #include "firmware/runtime/menu_ids.h"
 #include "fuzz/fuzz_gauge.h"
+#include "fuzz/gauge_image.h"
 #include "fuzz/screen_tour.h"
 
 namespace {
 
-void RunTest(int32_t mode, uint8_t options, const uint8_t* data, size_t size) {
+// The running test each input meets: taken once for each test mode and
+// options byte (its low four bits), then put back for every input.
+gzfuzz::GaugeImage& RunningTest(int32_t mode, uint8_t options) {
+    static std::map<int, gzfuzz::GaugeImage>* images = new std::map<int, gzfuzz::GaugeImage>;
+    gzfuzz::GaugeImage& image = (*images)[mode * 16 + (options & 15)];
+    if (image.Taken()) return image;
+
     SettingsRecord s = gzfuzz::DefaultSettings();
     s.test_mode = mode;
     s.softkey1_action = kActionStartStop;
@@ -42,6 +52,13 @@ void RunTest(int32_t mode, uint8_t options, const uint8_t* data, size_t size) {
     gzfuzz::PressKey(h, kKeyLeft);      // start
     gzfuzz::StreamReady(40.0f, 10.0f);  // on its way
     gzfuzz::Tick(h);
+    image.Take(h);
+    return image;
+}
+
+void RunTest(int32_t mode, uint8_t options, const uint8_t* data, size_t size) {
+    gzfuzz::GaugeHost& h = gzfuzz::Host();
+    RunningTest(mode, options).Restore(h);
     gzfuzz::Check(DeliverStreamMessage(data, size, true));
     gzfuzz::Tick(h, 3);
     gzfuzz::PressKey(h, kKeyLeft);  // start again, or stop

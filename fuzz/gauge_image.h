@@ -6,7 +6,10 @@
 // to get there.
 //
 // The menu-text file stays out of the image: it is loaded once and only
-// read (fuzz_gauge.h keeps it from one run to the next as well).
+// read (fuzz_gauge.h keeps it from one run to the next as well). So do the
+// decoded glyphs the display keeps: a kept glyph is used only when its
+// levels and colours are the same, so whichever are kept draw the same
+// pixels, and copying them back was a fifth of a stream message's run.
 #pragma once
 
 #include <algorithm>
@@ -37,9 +40,8 @@ public:
         screens_ = g_screens;
         widgets_ = g_widgets;
         stand_ = g_stand;
-        MenuTextFileState text = std::move(g_display.menu_text);
-        display_ = g_display;
-        g_display.menu_text = std::move(text);
+        flip_ = g_display.g_lcd_flip;
+        startupFont_ = g_display.startup_font;
         pixels_.resize(static_cast<size_t>(platform::kDisplayWidth) * platform::kDisplayHeight);
         for (int32_t y = 0; y < platform::kDisplayHeight; ++y) {
             const uint32_t* row = DisplayRow(h, y);
@@ -63,9 +65,8 @@ public:
         g_screens = screens_;
         g_widgets = widgets_;
         g_stand = stand_;
-        MenuTextFileState text = std::move(g_display.menu_text);
-        g_display = display_;
-        g_display.menu_text = std::move(text);
+        g_display.g_lcd_flip = flip_;
+        g_display.startup_font = startupFont_;
         for (int32_t y = 0; y < platform::kDisplayHeight; ++y) {
             const uint32_t* from = pixels_.data() + static_cast<size_t>(y) * platform::kDisplayWidth;
             std::copy(from, from + platform::kDisplayWidth, DisplayRow(h, y));
@@ -90,7 +91,8 @@ private:
     ScreensState screens_;
     WidgetsState widgets_;
     StandState stand_;
-    DisplayState display_;
+    uint8_t flip_ = 0;
+    StartupFontState startupFont_;
     std::vector<uint32_t> pixels_;
     decltype(GaugeHost::files) files_;
     uint32_t now_ = 0;

@@ -80,9 +80,9 @@ def run(work, settings, lines):
         f.write(settings)
     subprocess.run([MAKE_SETTINGS, os.path.join(work, "s.settings"), os.path.join(work, "Settingsdata.bin")],
                    check=True)
-    for stale in ("Memorydata.bin",):
-        if os.path.exists(os.path.join(work, stale)):
-            os.remove(os.path.join(work, stale))
+    # Each run starts with no readings: the setup stores its own.
+    if os.path.exists(os.path.join(work, "Memorydata.bin")):
+        os.remove(os.path.join(work, "Memorydata.bin"))
     gauge, sock = start(GZSIM, work, False)
     c = Client(sock)
     states = []

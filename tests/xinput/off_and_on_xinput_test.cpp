@@ -96,8 +96,8 @@ struct Flags {
 
 Flags FlagsNow() {
     const FirmwareSnapshot s = TakeSnapshot();
-    return {s.ScreenState, s.testState, s.infoPage, s.device_off, s.menu_open, s.modal_screen_open,
-            s.display_flip_active, s.AverageState, s.overloadActive, s.deleteLabelShown, s.blinkActive,
+    return {s.screen, s.testState, s.infoPage, s.poweredOff, s.menuOpen, s.modalScreenOpen,
+            s.displayFlipped, s.averageState, s.overloadActive, s.deleteLabelShown, s.blinkActive,
             s.passwordLocked, s.memoryCount};
 }
 
@@ -198,7 +198,7 @@ TEST_F(XInputOffAndOn, EveryScreenComesBackAsAPowerOnLeavesIt) {
         ASSERT_EQ(g_runtime.ScreenState, c.screen);
         const FirmwareSnapshot there = TakeSnapshot();
         EXPECT_EQ(there.testState, c.startTest ? 0 : there.testState);
-        EXPECT_EQ(there.AverageState, c.wayForce != 0 ? 3 : there.AverageState);
+        EXPECT_EQ(there.averageState, c.wayForce != 0 ? 3 : there.averageState);
 
         if (c.off == Off::HeldKey) {
             Hold(kKeyMiddle, 3600);

@@ -138,13 +138,26 @@ protected:
                             << QString::number(ms / 1000.0, 'f', 3) << QStringLiteral("mouseup")
                             << QStringLiteral("1"));
     }
+    // A power-on started by `start`, its three-second splash waited out
+    // at ten times the wall clock (Time -> Faster; the splash takes its
+    // length when it starts): nothing but the splash runs meanwhile, and the
+    // clock is back to real time before the stand's one-second watch could
+    // miss a message.
+    void PowerOnBy(const std::function<void()>& start) {
+        const uint32_t before = host->TickCountMs();
+        window->SetSpeed(10.0);
+        start();
+        const bool passed = RunUntil([&] { return host->TickCountMs() > before + 3050 && !window->Holding(); }, 15000);
+        window->SetSpeed(1.0);
+        ASSERT_TRUE(passed);
+        RunFor(300);
+    }
     // Gauge -> Power cycle, by the menu bar's keys.
     void PowerCycleByMenu() {
-        const uint32_t before = host->TickCountMs();
-        Xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("alt+g"),
-                 QStringLiteral("p")});
-        ASSERT_TRUE(RunUntil([&] { return host->TickCountMs() > before + 3300 && !window->Holding(); }, 15000));
-        RunFor(300);
+        PowerOnBy([&] {
+            Xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"),
+                     QStringLiteral("alt+g"), QStringLiteral("p")});
+        });
     }
     void Force(float newtons) {
         window->SetSliderPosition(SliderPositionForForce(static_cast<float>(newtons)));
@@ -204,10 +217,7 @@ TEST_F(XInputOffAndOn, EveryScreenComesBackAsAPowerOnLeavesIt) {
             Hold(kKeyMiddle, 3600);
             ASSERT_TRUE(RunUntil([] { return g_runtime.device_off == 1; }, 3000));
             RunFor(300);
-            const uint32_t before = host->TickCountMs();
-            Hold(kKeyMiddle, 150);
-            ASSERT_TRUE(RunUntil([&] { return host->TickCountMs() > before + 3300 && !window->Holding(); }, 15000));
-            RunFor(300);
+            PowerOnBy([&] { Hold(kKeyMiddle, 150); });
         } else {
             PowerCycleByMenu();
         }

@@ -17,27 +17,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "x_probe.h"
+
 /* libXtst's, declared here: its header is in a development package the
  * machine may not have. */
 extern Bool XTestQueryExtension(Display*, int*, int*, int*, int*);
 extern int XTestFakeKeyEvent(Display*, unsigned int, Bool, unsigned long);
-
-static double NowMs(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-/* A checksum of the window's pixels as the server shows them. */
-static uint64_t Picture(Display* display, Window window, unsigned width, unsigned height) {
-    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (image == NULL) return 0;
-    uint64_t sum = 1469598103934665603ull;
-    const size_t bytes = (size_t)image->bytes_per_line * (size_t)image->height;
-    for (size_t i = 0; i < bytes; i += 4) sum = (sum ^ *(const uint32_t*)(image->data + i)) * 1099511628211ull;
-    XDestroyImage(image);
-    return sum;
-}
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -18,7 +18,15 @@ lateness is its arrival less its firmware time, less the least such
 difference seen (the firmware clock follows the wall clock in the window).
 The reader here runs on the same loaded machine, so a late tick may be the
 reader's own delay; the load average beside each one says how busy the
-machine was.
+machine was, and the scheduler's figures (/proc/.../schedstat) since the
+tick before say where the time went: gzsim's main thread on a CPU (a long
+tick or repaint), gzsim waiting for a CPU (the machine's load), the reader
+waiting for one; neither means gzsim was blocked (a file's sync, the X
+server) or slept. What the driver was doing at that moment is beside them.
+
+Memory is sampled as resident in all and by kind of mapping (/proc/PID/smaps):
+the malloc heap, anonymous mappings, shared memory and files, so that code
+paged in at its first use is told apart from what the program allocates.
 
 Writes DIR/samples.csv, DIR/late_ticks.csv and DIR/summary.txt (DIR
 defaults to ./soak-out) and prints the summary. Exit status 0 when the run
@@ -87,18 +95,31 @@ class TickWatch(threading.Thread):
         super().__init__(daemon=True)
         self.fifo = fifo
         self.load_of_now = load_of_now
+        self.gauge_pid = None  # set once gzsim runs: its main thread's schedstat
+        self.doing = "start"  # what the driver does now (set by it)
         self.offset = None
         self.latest_ms = 0
         self.ticks = 0
-        self.late = []  # (wall s since start, firmware ms, lateness ms, load1)
+        # (wall s since start, firmware ms, lateness ms, load1, then since the
+        # tick before: gzsim's main thread on a CPU and waiting for one, the
+        # reader waiting for one (ms), and what the driver was doing)
+        self.late = []
         self.start_wall = time.monotonic()
         self.lock = threading.Lock()
 
     def run(self):
+        own = f"/proc/self/task/{threading.get_native_id()}/schedstat"
+        before_gauge = before_own = (0, 0)
         with open(self.fifo, "rb") as f:
             f.readline()  # the header
             for line in f:
                 now = time.monotonic()
+                gauge = schedstat(f"/proc/{self.gauge_pid}/task/{self.gauge_pid}/schedstat") \
+                    if self.gauge_pid else (0, 0)
+                reader = schedstat(own)
+                gauge_run, gauge_wait = ((a - b) / 1e6 for a, b in zip(gauge, before_gauge))
+                reader_wait = (reader[1] - before_own[1]) / 1e6
+                before_gauge, before_own = gauge, reader
                 try:
                     ms = int(line.split(b",", 1)[0])
                 except ValueError:
@@ -111,7 +132,8 @@ class TickWatch(threading.Thread):
                         self.offset = diff
                     lateness = diff - self.offset
                     if lateness > LATE_MS:
-                        self.late.append((now - self.start_wall, ms, lateness, self.load_of_now()))
+                        self.late.append((now - self.start_wall, ms, lateness, self.load_of_now(),
+                                          gauge_run, gauge_wait, reader_wait, self.doing))
 
 
 class SerialReader(threading.Thread):
@@ -148,6 +170,46 @@ def process_figures(pid):
     threads = len(os.listdir(f"/proc/{pid}/task"))
     fds = len(os.listdir(f"/proc/{pid}/fd"))
     return rss_kb, threads, fds
+
+
+MAPPING_KINDS = ["heap", "anon", "shared", "files"]
+
+
+def memory_by_mapping(pid):
+    """Resident kB by kind of mapping: the malloc heap (brk), anonymous
+    mappings (malloc's other arenas and large blocks, thread stacks, Qt's
+    and the X library's own), shared memory (X shared images, the log
+    channel) and files (programs, libraries, fonts)."""
+    kinds = dict.fromkeys(MAPPING_KINDS, 0)
+    kind = "anon"
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            first = line.split(None, 1)[0]
+            if "-" in first and not first.endswith(":"):
+                fields = line.split(None, 5)
+                name = fields[5].strip() if len(fields) > 5 else ""
+                if name == "[heap]":
+                    kind = "heap"
+                elif name == "" or name.startswith("[stack") or name.startswith("[anon"):
+                    kind = "anon"
+                elif name.startswith("/SYSV") or name.startswith("/dev/shm") or name.startswith("/memfd:") \
+                        or "(deleted)" in name:
+                    kind = "shared"
+                else:
+                    kind = "files"
+            elif first == "Rss:":
+                kinds[kind] += int(line.split()[1])
+    return kinds
+
+
+def schedstat(path):
+    """Nanoseconds on a CPU and waiting for one (runnable, not running)."""
+    try:
+        with open(path) as f:
+            run_ns, wait_ns, _ = f.read().split()
+        return int(run_ns), int(wait_ns)
+    except (OSError, ValueError):
+        return 0, 0
 
 
 def free_display():
@@ -240,6 +302,7 @@ def run(args, work, children, gzsim, gzstand, make_settings):
                              env=env, stdout=subprocess.DEVNULL, stderr=gauge_err)
     children.append(gauge)
     watch = TickWatch(fifo, load1)
+    watch.gauge_pid = gauge.pid
     watch.start()  # the window opens the FIFO for writing at start: it waits for this reader
 
     port = None
@@ -265,7 +328,7 @@ def run(args, work, children, gzsim, gzstand, make_settings):
 
     samples = open(os.path.join(args.out, "samples.csv"), "w")
     samples.write("elapsed_s,rss_kb,threads,fds,load1,latest_tick_ms,ticks,late_ticks,tests,exported_lines,"
-                  "serial_lines\n")
+                  "serial_lines," + ",".join(k + "_kb" for k in MAPPING_KINDS) + "\n")
     problems = []
     tests = 0
     exported = 0
@@ -282,7 +345,8 @@ def run(args, work, children, gzsim, gzstand, make_settings):
         with watch.lock:
             latest, ticks, late = watch.latest_ms, watch.ticks, len(watch.late)
         samples.write(f"{time.monotonic() - start:.1f},{rss},{threads},{fds},{load1():.2f},{latest},{ticks},{late},"
-                      f"{tests},{exported},{serial.lines}\n")
+                      f"{tests},{exported},{serial.lines},"
+                      + ",".join(str(v) for v in memory_by_mapping(gauge.pid).values()) + "\n")
         samples.flush()
 
     def wait_state(check, seconds):
@@ -308,6 +372,7 @@ def run(args, work, children, gzsim, gzstand, make_settings):
             problems.append(f"{time.monotonic() - start:.0f} s: the LOAD test ended at {result} N")
         tests += 1
         lines_before = count_lines(data_out)
+        watch.doing = "export"
         for key in EXPORT_KEYS:
             control.ok(f"click {key}")
         if control.state()["menu"]["highlightId"] != MEMORY_EXPORT_HIGHLIGHT:
@@ -325,12 +390,15 @@ def run(args, work, children, gzsim, gzstand, make_settings):
         while time.monotonic() < end and gauge.poll() is None:
             now = time.monotonic()
             if now >= next_sample:
+                watch.doing = "sample"
                 sample()
                 next_sample += SAMPLE_S
             if now >= next_test:
+                watch.doing = "test"
                 load_test_and_export()
                 next_test += 60
             if now >= next_tab:
+                watch.doing = "tab " + TAB_KEYS[tab % len(TAB_KEYS)]
                 # Without a window manager, keys sent to a window that lacks
                 # the focus do not reach its shortcuts: focus it first.
                 subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, capture_output=True)
@@ -338,6 +406,7 @@ def run(args, work, children, gzsim, gzstand, make_settings):
                 tab += 1
                 next_tab += 15
             # The force along a slow wave with a faster ripple, 10 times a second.
+            watch.doing = "force"
             step += 1
             force = 40.0 * math.sin(step / 70.0) + 5.0 * math.sin(step / 3.0)
             control.ok(f"force {force:.2f}")
@@ -378,9 +447,9 @@ def summarise(args, watch, serial, tests, exported, problems):
         for line in f:
             rows.append([float(v) for v in line.split(",")])
     with open(os.path.join(args.out, "late_ticks.csv"), "w") as f:
-        f.write("elapsed_s,tick_ms,late_ms,load1\n")
-        for wall, ms, late, load in watch.late:
-            f.write(f"{wall:.1f},{ms},{late:.1f},{load:.2f}\n")
+        f.write("elapsed_s,tick_ms,late_ms,load1,gauge_run_ms,gauge_wait_ms,reader_wait_ms,driver\n")
+        for wall, ms, late, load, run, wait, reader_wait, doing in watch.late:
+            f.write(f"{wall:.1f},{ms},{late:.1f},{load:.2f},{run:.1f},{wait:.1f},{reader_wait:.1f},{doing}\n")
     out = []
     if rows:
         first_minute = next((r for r in rows if r[0] >= 60), rows[-1])
@@ -389,6 +458,13 @@ def summarise(args, watch, serial, tests, exported, problems):
         out.append(f"resident memory: {rows[0][1] / 1024:.1f} MB at start, {first_minute[1] / 1024:.1f} MB after "
                    f"the first minute, {last[1] / 1024:.1f} MB at the end (growth after the first minute "
                    f"{(last[1] - first_minute[1]) / 1024:+.2f} MB), most {max(r[1] for r in rows) / 1024:.1f} MB")
+        if len(first_minute) > 11:
+            # Which kind of mapping grew: the heap and anonymous mappings are
+            # what the program allocates; files are code and fonts paged in
+            # as they are first used.
+            growth = ", ".join(f"{kind} {(last[11 + i] - first_minute[11 + i]) / 1024:+.2f} MB"
+                               for i, kind in enumerate(MAPPING_KINDS))
+            out.append(f"  of which, after the first minute: {growth}")
         out.append(f"threads: {int(min(r[2] for r in rows[1:] or rows))} to {int(max(r[2] for r in rows[1:] or rows))}"
                    f" (after the first sample); at the end {int(last[2])}")
         out.append(f"descriptors: {int(min(r[3] for r in rows[1:] or rows))} to "
@@ -397,8 +473,10 @@ def summarise(args, watch, serial, tests, exported, problems):
         out.append(f"load average (1 min): {min(loads):.2f} to {max(loads):.2f}, mean {sum(loads) / len(loads):.2f}")
     late_after_splash = [t for t in watch.late if t[1] > 4000]
     out.append(f"ticks later than {LATE_MS} ms: {len(watch.late)} ({len(late_after_splash)} after the splash)")
-    for wall, ms, late, load in late_after_splash[:20]:
-        out.append(f"  at {wall:.0f} s (tick {ms} ms): {late:.0f} ms late, load {load:.2f}")
+    for wall, ms, late, load, run, wait, reader_wait, doing in late_after_splash[:20]:
+        out.append(f"  at {wall:.0f} s (tick {ms} ms): {late:.0f} ms late, load {load:.2f}; since the tick before "
+                   f"gzsim ran {run:.0f} ms and waited {wait:.0f} ms for a CPU, the reader waited "
+                   f"{reader_wait:.0f} ms; driver: {doing}")
     if late_after_splash:
         out.append(f"  worst {max(t[2] for t in late_after_splash):.0f} ms")
     out.append(f"LOAD tests stored: {tests}; lines exported: {exported}; serial port: {serial.lines} lines, "

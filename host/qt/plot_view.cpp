@@ -211,7 +211,11 @@ void PlotView::PaintCached(QPainter& p, const QRegion& region) {
     const BackgroundKey key = KeyOf(f);
     const qreal ratio = devicePixelRatioF();
     if (!(key == backgroundKey_) || background_.devicePixelRatio() != ratio) {
-        background_ = QImage(size() * ratio, QImage::Format_RGB32);
+        // Drawn over in place while the size holds: a stand test changes
+        // the legend at every step, and a new image each time (a third of a
+        // megabyte beside the old one) left the heap fragmented and growing.
+        const QSize pixels = size() * ratio;
+        if (background_.size() != pixels) background_ = QImage(pixels, QImage::Format_RGB32);
         background_.setDevicePixelRatio(ratio);
         QPainter b(&background_);
         PaintBackground(b, f, size());

@@ -55,6 +55,8 @@ public:
 
     // Repaints asked for since the start (tests, benchmarks).
     int Repaints() const { return repaints_; }
+    // The grid and labels as PaintCached keeps them (tests).
+    const QImage& Background() const { return background_; }
 
 signals:
     void FollowChanged(bool following);

@@ -237,6 +237,46 @@ TEST(PlotView, ARepaintOfTheNewEndDrawsWhatAWholePaintingDraws) {
     EXPECT_EQ(view.Changed(), QRegion(view.rect()));
 }
 
+// A stand test changes the travel plot's legend at every step: the grid
+// and labels are drawn again, over the same image, and what shows is what a
+// whole painting draws. A new image each step churned a third of a megabyte
+// a repaint, which left the window's heap growing by steps over an hour.
+TEST_F(PlotDataTest, AStandTestRedrawsItsPlotBackgroundInPlace) {
+    PlotData data;
+    LiveReading r = Reading(0.0f);
+    r.screen = 3;
+    r.testMode = PlotData::kTestModeLoad;
+    r.testState = 0;
+    gzhost::PlotView view(data);
+    view.SetKind(gzhost::PlotView::Kind::Travel);
+    view.resize(360, 240);
+    QImage shown(view.size(), QImage::Format_RGB32);
+    const uchar* kept = nullptr;
+    uint32_t t = 50;
+    for (int step = 1; step <= 30; ++step) {
+        r.travel.distanceRel = step * 0.5f;
+        r.force.net = step * 1.5f;
+        const uint64_t shape = data.ShapeVersion();
+        data.Add(t += 50, r, 0);
+        ASSERT_NE(data.ShapeVersion(), shape) << step;  // the background is drawn again
+        {
+            QPainter p(&shown);
+            view.PaintCached(p);
+        }
+        if (kept == nullptr) kept = view.Background().constBits();
+        ASSERT_EQ(view.Background().constBits(), kept) << step;
+    }
+    EXPECT_EQ(shown, view.Picture());
+    view.resize(400, 260);  // another size: another image, drawn whole
+    shown = QImage(view.size(), QImage::Format_RGB32);
+    {
+        QPainter p(&shown);
+        view.PaintCached(p);
+    }
+    EXPECT_EQ(view.Background().size(), view.size());
+    EXPECT_EQ(shown, view.Picture());
+}
+
 // In the window: the tab takes every tick's force; with the tab on show a
 // moving force repaints once a tick, a steady one every two seconds and at
 // the window's steps.

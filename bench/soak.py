@@ -336,7 +336,11 @@ def run(args, work, children, gzsim, gzstand, make_settings):
     end = start + args.minutes * 60
     next_sample = start
     next_test = start + 10  # after the splash
-    next_tab = start + 15
+    # Every page of the panel shown once within the first minute (the Plot
+    # tab at 50 s), so that what a page keeps once drawn (the plot's
+    # background image, about a third of a megabyte) is in the first
+    # minute's figure, not in the growth after it.
+    next_tab = start + 5
     tab = 0
     step = 0
 

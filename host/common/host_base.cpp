@@ -298,12 +298,14 @@ void HostBase::DataOutput(const char* text) {
     pendingLine_ += text;
     size_t end;
     while ((end = pendingLine_.find_first_of("\r\n")) != std::string::npos) {
-        if (end > 0) transmitted_.push_back(pendingLine_.substr(0, end));
+        if (end > 0) transmitted_.Add(pendingLine_.substr(0, end));
         pendingLine_.erase(0, end + 1);
     }
 }
 
 bool HostBase::TakeLineWith(const std::string& text) {
+    // Lines dropped unseen (thousands exported between two looks) are gone.
+    linesSeen_ = std::max(linesSeen_, transmitted_.First());
     for (; linesSeen_ < transmitted_.size(); ++linesSeen_) {
         if (transmitted_[linesSeen_].find(text) != std::string::npos) {
             ++linesSeen_;

@@ -12,6 +12,7 @@
 #include "host/common/serial_port.h"
 #include "host/common/session_recorder.h"
 #include "host/common/trace_writer.h"
+#include "host/common/transmitted_lines.h"
 #include "platform/platform.h"
 
 namespace gzhost {
@@ -99,9 +100,9 @@ public:
     // benchmarks.
     uint64_t PixelWrites() const;
 
-    // Every line the gauge transmitted, in order (a line may arrive in
-    // pieces; it counts once its end has come).
-    const std::vector<std::string>& Transmitted() const { return transmitted_; }
+    // The lines the gauge transmitted, in order (a line may arrive in
+    // pieces; it counts once its end has come): all counted, the newest kept.
+    const TransmittedLines& Transmitted() const { return transmitted_; }
     // True when a line not looked at before contains text; each line is
     // matched once.
     bool TakeLineWith(const std::string& text);
@@ -131,8 +132,8 @@ private:
     std::FILE* logFile_ = nullptr;
     std::FILE* dataOutFile_ = nullptr;
     SerialPort serial_;
-    std::vector<std::string> transmitted_;
-    size_t linesSeen_ = 0;
+    TransmittedLines transmitted_;
+    size_t linesSeen_ = 0;  // a line number of transmitted_
     std::string pendingLine_;
     SessionRecorder recorder_;  // outlives the stand link that delivers to it
     std::unique_ptr<StandLinkHost> standLink_;

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/common/json.h"
 #include "host/common/state_json.h"
 #include "host/qt/plot_page.h"
@@ -142,7 +144,9 @@ void SidePanel::SaveText(QPlainTextEdit* view, const QString& title, const QStri
 }
 
 void SidePanel::Update() {
-    const std::vector<std::string>& lines = host_.Transmitted();
+    const TransmittedLines& lines = host_.Transmitted();
+    // More than the host keeps came since the last tick: the newest show.
+    linesShown_ = std::max(linesShown_, lines.First());
     for (; linesShown_ < lines.size(); ++linesShown_) {
         data_->appendPlainText(QString::fromLatin1(lines[linesShown_].c_str()));
     }

@@ -184,7 +184,7 @@ TEST_F(MenuNavTest, ExportSendsEveryReadingInOrderAndGoBackSendsNothing) {
     EXPECT_EQ(g_menu.nav.highlightId, 1045u);
     Back();
     const std::vector<std::string> expected = {"  12.50", "  10.00*   5.00", "  0.250*  0.200"};
-    EXPECT_EQ(host->Transmitted(), expected);
+    EXPECT_EQ(host->Transmitted().Kept(), expected);
 }
 
 TEST_F(MenuNavTest, ChoosingATestModeSwitchesRs232ToNoneAndRs232IsThenRefused) {

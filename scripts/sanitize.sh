@@ -45,5 +45,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
 # shellcheck disable=SC2086
-ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" $select "$@"
+scripts/ctest.sh "$dir" $select "$@"
 echo "sanitize.sh $kind: built in $((built - start)) s, tests ran in $(($(date +%s) - built)) s"

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -119,7 +120,7 @@ void Stream(float force, float travel) {
     DeliverStreamMessage(&m, sizeof m, true);
 }
 
-class XInputOffAndOn : public XInputTest {
+class XInputOffAndOn : public XInputTest, public ::testing::WithParamInterface<OffOnCase> {
 protected:
     // Short presses on the gauge's keys, one xdotool run.
     void Keys(const std::vector<int>& keys) {
@@ -138,18 +139,11 @@ protected:
                             << QString::number(ms / 1000.0, 'f', 3) << QStringLiteral("mouseup")
                             << QStringLiteral("1"));
     }
-    // A power-on started by `start`, its three-second splash waited out
-    // at ten times the wall clock (Time -> Faster; the splash takes its
-    // length when it starts): nothing but the splash runs meanwhile, and the
-    // clock is back to real time before the stand's one-second watch could
-    // miss a message.
+    // A power-on started by `start`, its splash waited out fast; the clock
+    // is back to real time before the stand's one-second watch could miss
+    // a message.
     void PowerOnBy(const std::function<void()>& start) {
-        const uint32_t before = host->TickCountMs();
-        window->SetSpeed(10.0);
-        start();
-        const bool passed = RunUntil([&] { return host->TickCountMs() > before + 3050 && !window->Holding(); }, 15000);
-        window->SetSpeed(1.0);
-        ASSERT_TRUE(passed);
+        ASSERT_TRUE(RunFastUntilTick(host->TickCountMs() + 3050, start));
         RunFor(300);
     }
     // Gauge -> Power cycle, by the menu bar's keys.
@@ -174,82 +168,88 @@ protected:
     }
 };
 
-TEST_F(XInputOffAndOn, EveryScreenComesBackAsAPowerOnLeavesIt) {
+TEST_P(XInputOffAndOn, ComesBackAsAPowerOnLeavesIt) {
+    const OffOnCase& c = GetParam();
     WaitForMainScreen();
-    for (const OffOnCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        SetDefaults(ResolutionNewtons());
-        c.settings(g_runtime.settings);
-        SaveSettings();
-        std::remove((dir + "/" + kMemoryFileName).c_str());
-        if (c.gzb != (window->ModelList()->currentIndex() == 1)) {
-            window->ModelList()->setCurrentIndex(c.gzb ? 1 : 0);
-            emit window->ModelList()->activated(c.gzb ? 1 : 0);
-        }
-        // A power-on from these settings and readings: what every case must
-        // come back to.
-        PowerCycleByMenu();
-        Stream(0.0f, 0.0f);
-        Force(10);
-        Keys(c.setupKeys);
-        Force(0);
-        PowerCycleByMenu();
-        Stream(0.0f, 0.0f);
-        Force(0);
-        const Flags fresh = FlagsNow();
-
-        if (c.startTest) Stream(0.0f, 0.0f);
-        Keys(c.keys);
-        if (c.startTest) {
-            Stream(5.0f, 0.5f);
-            RunFor(100);
-        }
-        if (c.wayForce != 0) {
-            Force(c.wayForce);
-            RunFor(1000);
-        }
-        ASSERT_EQ(g_runtime.ScreenState, c.screen);
-        const FirmwareSnapshot there = TakeSnapshot();
-        EXPECT_EQ(there.testState, c.startTest ? 0 : there.testState);
-        EXPECT_EQ(there.averageState, c.wayForce != 0 ? 3 : there.averageState);
-
-        if (c.off == Off::HeldKey) {
-            Hold(kKeyMiddle, 3600);
-            ASSERT_TRUE(RunUntil([] { return g_runtime.device_off == 1; }, 3000));
-            RunFor(300);
-            PowerOnBy([&] { Hold(kKeyMiddle, 150); });
-        } else {
-            PowerCycleByMenu();
-        }
-        Stream(0.0f, 0.0f);
-        Force(0);
-        const Flags back = FlagsNow();
-        EXPECT_EQ(back, fresh) << "after off and on: " << Describe(back) << "\nafter a power-on: " << Describe(fresh);
-
-        // Live: the force (the stand's on the test screen) moves the reading.
-        const bool stand = g_runtime.settings.test_mode != kTestModeOff;
-        const bool average = g_runtime.settings.mode == kModeAverage;
-        if (average) Keys({kKeyBottom});
-        const auto apply = [&](float newtons) {
-            if (stand) {
-                Stream(newtons, newtons / 10);
-                RunFor(200);
-            } else {
-                Force(newtons);
-            }
-            if (average) RunFor(3000);
-        };
-        apply(10);
-        const float at10 = TakeSnapshot().force.net;
-        const QImage shown10 = Display();
-        apply(25);
-        const float at25 = TakeSnapshot().force.net;
-        EXPECT_NEAR(at10, 10.0f, 0.2f);
-        EXPECT_NEAR(at25, 25.0f, 0.2f);
-        EXPECT_NE(Display(), shown10) << "the display did not change with the force";
-        Force(0);
+    SetDefaults(ResolutionNewtons());
+    c.settings(g_runtime.settings);
+    SaveSettings();
+    std::remove((dir + "/" + kMemoryFileName).c_str());
+    if (c.gzb != (window->ModelList()->currentIndex() == 1)) {
+        window->ModelList()->setCurrentIndex(c.gzb ? 1 : 0);
+        emit window->ModelList()->activated(c.gzb ? 1 : 0);
     }
+    // A power-on from these settings and readings: what every case must
+    // come back to.
+    PowerCycleByMenu();
+    Stream(0.0f, 0.0f);
+    Force(10);
+    Keys(c.setupKeys);
+    Force(0);
+    PowerCycleByMenu();
+    Stream(0.0f, 0.0f);
+    Force(0);
+    const Flags fresh = FlagsNow();
+
+    if (c.startTest) Stream(0.0f, 0.0f);
+    Keys(c.keys);
+    if (c.startTest) {
+        Stream(5.0f, 0.5f);
+        RunFor(100);
+    }
+    if (c.wayForce != 0) {
+        Force(c.wayForce);
+        RunFor(1000);
+    }
+    ASSERT_EQ(g_runtime.ScreenState, c.screen);
+    const FirmwareSnapshot there = TakeSnapshot();
+    EXPECT_EQ(there.testState, c.startTest ? 0 : there.testState);
+    EXPECT_EQ(there.averageState, c.wayForce != 0 ? 3 : there.averageState);
+
+    if (c.off == Off::HeldKey) {
+        Hold(kKeyMiddle, 3600);
+        ASSERT_TRUE(RunUntil([] { return g_runtime.device_off == 1; }, 3000));
+        RunFor(300);
+        PowerOnBy([&] { Hold(kKeyMiddle, 150); });
+    } else {
+        PowerCycleByMenu();
+    }
+    Stream(0.0f, 0.0f);
+    Force(0);
+    const Flags back = FlagsNow();
+    EXPECT_EQ(back, fresh) << "after off and on: " << Describe(back) << "\nafter a power-on: " << Describe(fresh);
+
+    // Live: the force (the stand's on the test screen) moves the reading.
+    const bool stand = g_runtime.settings.test_mode != kTestModeOff;
+    const bool average = g_runtime.settings.mode == kModeAverage;
+    if (average) Keys({kKeyBottom});
+    const auto apply = [&](float newtons) {
+        if (stand) {
+            Stream(newtons, newtons / 10);
+            RunFor(200);
+        } else {
+            Force(newtons);
+        }
+        if (average) RunFor(3000);
+    };
+    apply(10);
+    const float at10 = TakeSnapshot().force.net;
+    const QImage shown10 = Display();
+    apply(25);
+    const float at25 = TakeSnapshot().force.net;
+    EXPECT_NEAR(at10, 10.0f, 0.2f);
+    EXPECT_NEAR(at25, 25.0f, 0.2f);
+    EXPECT_NE(Display(), shown10) << "the display did not change with the force";
+    Force(0);
 }
+
+// Named by screen, so that CTest can run them in groups side by side.
+INSTANTIATE_TEST_SUITE_P(EveryScreen, XInputOffAndOn, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<OffOnCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace gztest

@@ -36,6 +36,9 @@ void XInputTest::SetUp() {
     ResetFirmware();
     gzhost::ResetHostConfig();
     window = std::make_unique<gzhost::GaugeWindow>(*host);
+    // The first power-on's splash at ten times the clock's speed: every test
+    // begins with WaitForMainScreen, which puts the clock back to real time.
+    window->SetSpeed(10.0);
     window->FitTo(QGuiApplication::primaryScreen()->availableGeometry().size());
     window->move(0, 0);
     window->show();
@@ -85,8 +88,16 @@ void XInputTest::AllInputRead() {
     RunFor(150);
 }
 
+bool XInputTest::RunFastUntilTick(uint32_t untilMs, const std::function<void()>& start) {
+    window->SetSpeed(10.0);
+    if (start) start();
+    const bool passed = RunUntil([&] { return host->TickCountMs() > untilMs && !window->Holding(); }, 15000);
+    window->SetSpeed(1.0);
+    return passed;
+}
+
 void XInputTest::WaitForMainScreen() {
-    ASSERT_TRUE(RunUntil([&] { return host->TickCountMs() > 3300 && !window->Holding(); }, 20000));
+    ASSERT_TRUE(RunFastUntilTick(3300));
     RunFor(200);
     ASSERT_EQ(g_runtime.ScreenState, kScreenMain);
     ASSERT_EQ(g_runtime.device_off, 0);

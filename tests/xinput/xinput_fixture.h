@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,11 @@ protected:
     void AllInputRead();
     // Waits for the first power-on to end on the main screen.
     void WaitForMainScreen();
+    // Runs start() and then the window until the gauge's clock has passed
+    // untilMs and nothing holds the firmware, at ten times the wall clock:
+    // for waiting out a three-second splash, during which nothing else
+    // runs. The clock is back at real time when it returns.
+    bool RunFastUntilTick(uint32_t untilMs, const std::function<void()>& start = {});
     // The screen position of a gauge key's centre (port bit).
     QPoint KeyOnScreen(int key) const;
     // Pixels as the X server shows them, in window coordinates.

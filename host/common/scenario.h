@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gzhost {
@@ -39,10 +40,28 @@ public:
     virtual TraceWriter* Trace() { return nullptr; }
 };
 
+// The language's verbs, in the order a run tells them apart.
+enum class ScenarioVerb : uint8_t {
+    kWait, kPress, kRelease, kClick, kHold, kMouse, kSlider, kCell, kModel, kLcd,
+    kShot, kState, kClose, kForce, kExpect, kWaitLine, kCompare, kStream, kTrace, kPowerCycle,
+};
+
+// One line of a script. A long generated script is mostly `wait`, `slider`
+// and `stream` lines: their numbers are read once, when the line is parsed,
+// and they keep no words, so that neither parsing nor running them
+// allocates; every other verb keeps its words in args.
 struct ScenarioCommand {
-    std::string verb;
-    std::vector<std::string> args;
+    std::string_view verb;  // as the language spells it (static storage)
+    std::vector<std::string> args;  // empty for wait, slider and stream
     int line = 0;
+    ScenarioVerb kind = ScenarioVerb::kWait;
+    // wait's time, hold's time, slider's position
+    int32_t whole = 0;
+    // stream's message
+    float force = 0.0f;
+    float travel = 0.0f;
+    uint32_t status = 0;
+    uint32_t limit = 0;
 };
 
 struct ParseResult {

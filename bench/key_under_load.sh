@@ -2,23 +2,29 @@
 # The window's answer to the keyboard while the machine is busy: N
 # processes that spin (default 2, one a core here) run beside the window on
 # its own X server (Xvfb). Reports the time from a key press (xdotool) to
-# the display's change on the X server (window_probe.c), ten times, and
-# what a force key held for H seconds (X's own key repeat) does after its
-# release: how long the force still changed afterwards (from the window's
-# --trace), which should be never. The key's time is from its XTEST event
-# to the change (key_probe.c), without the cost of starting xdotool.
+# the display's change on the X server, ten times, and what a force key
+# held for H seconds (X's own key repeat) does after its release: how long
+# the force still changed afterwards (from the window's --trace), which
+# should be never. The key's time is from its XTEST event to the change
+# (key_probe.c), without the cost of starting xdotool; the probe sleeps
+# until the server reports drawing in the window, or with --poll reads the
+# whole window every millisecond (the first way, whose reads load the X
+# server).
 #
-#   bench/key_under_load.sh [--load N] [--hold H] GZSIM
+#   bench/key_under_load.sh [--load N] [--hold H] [--poll] GZSIM
 #
-# Needs Xvfb, xdotool, a C compiler, the Xlib headers and libXtst.
+# Needs Xvfb, xdotool, a C compiler, the Xlib headers, libXtst and
+# libXdamage.
 set -eu
 
-usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; }
 load=2
 hold=3
+poll=
 while [ $# -gt 0 ]; do
     case "$1" in
         -h | --help) usage; exit 0 ;;
+        --poll) poll=--poll; shift ;;
         --load) load=${2:-}; shift 2 || true ;;
         --hold) hold=${2:-}; shift 2 || true ;;
         *) break ;;
@@ -42,7 +48,7 @@ stop_load() {
 }
 trap 'stop_load; cleanup' EXIT
 
-cc -O2 -o "$work/key_probe" "$(dirname "$0")/key_probe.c" -lX11 -l:libXtst.so.6
+cc -O2 -o "$work/key_probe" "$(dirname "$0")/key_probe.c" -lX11 -l:libXtst.so.6 -l:libXdamage.so.1
 mkdir -p "$work/config"
 XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy "$gzsim" --data-dir "$work" --runtime-dir "$work" \
     --log "$work/log.txt" --trace "$work/trace.csv" >"$work/out.txt" 2>&1 &
@@ -69,7 +75,7 @@ sleep 1
 # changes the display. Pressed at uneven spacing, some after seconds of quiet.
 key_times=
 for pause in 0.3 1.1 0.2 2.5 0.4 0.7 1.6 0.3 0.9 3.0; do
-    key_times="$key_times $("$work/key_probe" "$window" 2000 d)"
+    key_times="$key_times $("$work/key_probe" $poll "$window" 2000 d)"
     sleep "$pause"
 done
 
@@ -94,7 +100,7 @@ while [ $i -lt 150 ]; do
 done
 stop_load
 
-echo "load: $load spinning processes; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load: $load spinning processes${poll:+, the probe polling}; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "key to display change:  $key_times ms (-1: none within 2 s)"
 if [ "$last_change" -eq 0 ]; then
     echo "force key held ${hold} s: nothing changed after its release (3 s looked at)"

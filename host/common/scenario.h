@@ -40,7 +40,7 @@ public:
     virtual TraceWriter* Trace() { return nullptr; }
 };
 
-// The language's verbs, in the order a run tells them apart.
+// The language's verbs: what a parsed line does, which a run switches on.
 enum class ScenarioVerb : uint8_t {
     kWait, kPress, kRelease, kClick, kHold, kMouse, kSlider, kCell, kModel, kLcd,
     kShot, kState, kClose, kForce, kExpect, kWaitLine, kCompare, kStream, kTrace, kPowerCycle,

@@ -7,9 +7,12 @@
 work=$(mktemp -d "${TMPDIR:-/tmp}/$own_x_name.XXXXXX")
 xvfb=
 app=
+# Every step runs whatever the one before gave: the scripts run with set -e,
+# and a program ended here reports its signal through wait, which stopped
+# the cleanup before the X server and left it running.
 cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -33,19 +33,23 @@ void PlotView::PaintBackground(QPainter& p, const Frame& f, QSize size) const {
     if (f.area.width() < 20 || f.area.height() < 20) return;
     const QFontMetrics fm(font());
     const int unit = data_.Unit();
+    // Labels outside a clip are not laid out (a step draws two strips).
+    const QRect clip = p.hasClipping() ? p.clipBoundingRect().toAlignedRect() : QRect(QPoint(0, 0), size);
 
     // The grid and its labels.
     const double xStep = NiceStep((f.x1 - f.x0) * f.xScale, std::max(2, f.area.width() / 70)) / f.xScale;
     const double yStep = NiceStep(f.y1 - f.y0, std::max(2, f.area.height() / 40));
     p.setPen(kGrid);
     for (double x = std::ceil((f.x0 - f.xOrigin) / xStep) * xStep + f.xOrigin; x <= f.x1 + 1e-9; x += xStep) {
-        const int px = static_cast<int>(std::lround(f.X(x)));
+        const int px = f.Column(x);
+        const QRect at(px - 40, f.area.bottom() + 2, 80, fm.height());
+        if (!at.intersects(clip) && !QRect(px, f.area.top(), 1, f.area.height()).intersects(clip)) continue;
         p.setPen(kGrid);
         p.drawLine(px, f.area.top(), px, f.area.bottom());
         p.setPen(kAxis);
         const QString label = Number(std::round((x - f.xOrigin) * f.xScale / (xStep * f.xScale) * 1e6) / 1e6 *
                                      (xStep * f.xScale));
-        p.drawText(QRect(px - 40, f.area.bottom() + 2, 80, fm.height()), Qt::AlignHCenter | Qt::AlignTop, label);
+        if (at.intersects(clip)) p.drawText(at, Qt::AlignHCenter | Qt::AlignTop, label);
     }
     for (double y = std::ceil(f.y0 / yStep) * yStep; y <= f.y1 + 1e-9; y += yStep) {
         const int py = static_cast<int>(std::lround(f.Y(y)));
@@ -53,8 +57,8 @@ void PlotView::PaintBackground(QPainter& p, const Frame& f, QSize size) const {
         p.drawLine(f.area.left(), py, f.area.right(), py);
         p.setPen(kAxis);
         const QString label = Number(std::fabs(y) < yStep * 1e-6 ? 0.0 : y);
-        p.drawText(QRect(0, py - fm.height() / 2, f.area.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   label);
+        const QRect at(0, py - fm.height() / 2, f.area.left() - 4, fm.height());
+        if (at.intersects(clip)) p.drawText(at, Qt::AlignRight | Qt::AlignVCenter, label);
     }
     p.setPen(kAxis);
     p.drawRect(f.area.adjusted(0, 0, -1, -1));
@@ -75,8 +79,10 @@ void PlotView::PaintBackground(QPainter& p, const Frame& f, QSize size) const {
     }
     const QString title = kind_ == Kind::Time ? tr("net force (%1)").arg(UnitText(unit))
                                               : tr("force (%1)").arg(UnitText(unit));
-    p.drawText(QRect(4, 2, size.width() - 8, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
-    p.drawText(QRect(4, 2, size.width() - 12, fm.height()), Qt::AlignRight | Qt::AlignVCenter, xCaption);
+    if (QRect(4, 2, size.width() - 8, fm.height()).intersects(clip)) {
+        p.drawText(QRect(4, 2, size.width() - 8, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.drawText(QRect(4, 2, size.width() - 12, fm.height()), Qt::AlignRight | Qt::AlignVCenter, xCaption);
+    }
     // The legend's second line.
     int x = 4;
     const int y2 = 2 + fm.height();
@@ -96,15 +102,23 @@ void PlotView::PaintBackground(QPainter& p, const Frame& f, QSize size) const {
     }
 }
 
-void PlotView::PaintLevels(QPainter& p, const Frame& f) const {
+void PlotView::PaintLevels(QPainter& p, const Frame& f, QRect part) const {
     const int unit = data_.Unit();
-    // Peaks and overload as lines across.
+    // Peaks and overload as lines across; a repaint of a narrow part draws
+    // only the stretch of each line that reaches it (a dashed line through
+    // the whole width costs far more than the few pixels a new point
+    // needs), started on a whole number of its dash periods from the left
+    // so that its dashes fall where the whole line puts them.
+    constexpr int kDashPeriods = 6;  // dashes 4 + 2 pixels, dots 1 + 2
+    const int from = f.area.left() + std::max(0, part.left() - f.area.left()) / kDashPeriods * kDashPeriods;
+    const int to = std::min(f.area.right(), part.right() + 1);
     const auto across = [&](float newtons, const QColor& colour, Qt::PenStyle style) {
         const double v = InUnit(newtons, unit);
         if (v < f.y0 || v > f.y1) return;
-        p.setPen(QPen(colour, 1, style));
         const int py = static_cast<int>(std::lround(f.Y(v)));
-        p.drawLine(f.area.left(), py, f.area.right(), py);
+        if (py < part.top() || py > part.bottom() || from > to) return;
+        p.setPen(QPen(colour, 1, style));
+        p.drawLine(from, py, to, py);
     };
     across(data_.PeakTens(), kTension, Qt::DashLine);
     across(data_.PeakComp(), kCompression, Qt::DashLine);

@@ -25,7 +25,25 @@ struct PlotView::Frame {
     double y0, y1;     // force in the unit
     double xOrigin;    // subtracted from x for the labels (the clock, when following)
     double xScale;     // ms or mm to seconds or mm for the labels
-    double X(double x) const { return area.left() + (x - x0) / (x1 - x0) * area.width(); }
+    // Against the clock, columns count from the clock's zero (columnZero is
+    // x0's column), so that a window moved on by whole columns puts every
+    // point, line and label in the same column as before, moved: the
+    // picture scrolls and only the strip that comes in is drawn.
+    bool clockColumns = false;
+    int columnZero = 0;
+    double X(double x) const {
+        return clockColumns ? area.left() - columnZero + x / (x1 - x0) * area.width()
+                            : area.left() + (x - x0) / (x1 - x0) * area.width();
+    }
+    int Column(double x) const {
+        return clockColumns ? area.left() - columnZero + static_cast<int>(std::lround(x / (x1 - x0) * area.width()))
+                            : static_cast<int>(std::lround(X(x)));
+    }
+    // The x at a column, X's inverse.
+    double At(double column) const {
+        return clockColumns ? (column - area.left() + columnZero) * (x1 - x0) / std::max(1, area.width())
+                            : x0 + (column - area.left()) * (x1 - x0) / std::max(1, area.width());
+    }
     double Y(double y) const { return area.bottom() - (y - y0) / (y1 - y0) * area.height(); }
 };
 

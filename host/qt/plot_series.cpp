@@ -83,25 +83,27 @@ void PlotView::PaintData(QPainter& p, const Frame& f, QRect part) const {
 void PlotView::PaintTime(QPainter& p, const Frame& f, QRect part) const {
     const int unit = data_.Unit();
     const auto& pts = data_.Points();
-    PaintLevels(p, f);
+    PaintLevels(p, f, part);
     // The clock times the part covers (a repaint of the curve's new end
     // goes through only its own points).
-    const auto timeAt = [&f](int x) { return f.x0 + (x - f.area.left()) * (f.x1 - f.x0) / std::max(1, f.area.width()); };
+    const auto timeAt = [&f](int x) { return f.At(x); };
     const double t0 = std::max(f.x0, timeAt(part.left() - 1));
     const double t1 = std::min(f.x1, timeAt(part.right() + 2));
     const double msPerPixel = (f.x1 - f.x0) / std::max(1, f.area.width());
     // The marks, a line with its letter at the top.
     const QFontMetrics fm(font());
-    for (const PlotMark& m : data_.Marks()) {
-        // Its letter reaches 10 pixels to either side.
-        if (m.timeMs < f.x0 || m.timeMs > f.x1 || m.timeMs < t0 - 12 * msPerPixel || m.timeMs > t1 + 12 * msPerPixel) {
-            continue;
-        }
-        const int px = static_cast<int>(std::lround(f.X(m.timeMs)));
+    // Its letter reaches 10 pixels to either side. (The marks come in the
+    // clock's order: a run may have thousands, a part shows a few.)
+    const auto& marks = data_.Marks();
+    const double firstMs = std::max(f.x0, t0 - 12 * msPerPixel);
+    for (auto m = std::lower_bound(marks.begin(), marks.end(), firstMs,
+                                   [](const PlotMark& q, double t) { return q.timeMs < t; });
+         m != marks.end() && m->timeMs <= f.x1 && m->timeMs <= t1 + 12 * msPerPixel; ++m) {
+        const int px = f.Column(m->timeMs);
         p.setPen(QPen(kAxis, 1, Qt::DotLine));
         p.drawLine(px, f.area.top() + fm.height(), px, f.area.bottom());
         p.setPen(kAxis);
-        p.drawText(QRect(px - 10, f.area.top() + 1, 20, fm.height()), Qt::AlignCenter, MarkLetter(m.kind));
+        p.drawText(QRect(px - 10, f.area.top() + 1, 20, fm.height()), Qt::AlignCenter, MarkLetter(m->kind));
     }
     // The curve: at most the lowest and highest point of each pixel column,
     // however many points fall in it.
@@ -121,7 +123,7 @@ void PlotView::PaintTime(QPainter& p, const Frame& f, QRect part) const {
         line << QPointF(column, last);
     };
     for (; it != pts.end(); ++it) {
-        const int px = static_cast<int>(std::lround(f.X(it->timeMs)));
+        const int px = f.Column(it->timeMs);
         const double py = std::round(f.Y(InUnit(it->net, unit)));
         if (px != column) {
             flush();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/qt/plot_frame.h"
 
@@ -92,11 +93,18 @@ std::pair<double, double> PlotView::XRange() const {
 }
 
 PlotView::Frame PlotView::Layout(QSize size) const {
-    const QFontMetrics fm(font());
-    const int line = fm.height();
+    // The labels' room, measured once a font: laying the text out costs
+    // more than the rest of a tick's layout.
+    if (!measured_ || !(measuredFont_ == font())) {
+        const QFontMetrics fm(font());
+        measured_ = true;
+        measuredFont_ = font();
+        lineHeight_ = fm.height();
+        labelWidth_ = fm.horizontalAdvance(QStringLiteral("-00000.0"));
+    }
+    const int line = lineHeight_;
     Frame f{};
-    f.area = QRect(QPoint(fm.horizontalAdvance(QStringLiteral("-00000.0")) + 6, line * 2 + 6),
-                   QPoint(size.width() - 12, size.height() - line - 4));
+    f.area = QRect(QPoint(labelWidth_ + 6, line * 2 + 6), QPoint(size.width() - 12, size.height() - line - 4));
     const auto [x0, x1] = XRange();
     f.x0 = x0;
     f.x1 = x1;
@@ -105,13 +113,26 @@ PlotView::Frame PlotView::Layout(QSize size) const {
     if (kind_ == Kind::Time) {
         f.xScale = 0.001;
         f.xOrigin = 0;
+        f.clockColumns = true;
+        f.columnZero = static_cast<int>(std::lround(x0 / (x1 - x0) * f.area.width()));
         const auto& pts = data_.Points();
         auto it = std::lower_bound(pts.begin(), pts.end(), static_cast<uint32_t>(std::max(0.0, x0)),
                                    [](const PlotPoint& p, uint32_t t) { return p.timeMs < t; });
         if (it != pts.begin()) --it;
+        // The lowest and highest force in newtons, converted once: a unit is
+        // a factor, so what it makes of them are the extremes in the unit.
+        float lo = INFINITY;
+        float hi = -INFINITY;
         for (; it != pts.end(); ++it) {
-            y.Take(InUnit(it->net, unit));
+            if (std::isfinite(it->net)) {
+                lo = std::min(lo, it->net);
+                hi = std::max(hi, it->net);
+            }
             if (it->timeMs > x1) break;
+        }
+        if (lo <= hi) {
+            y.Take(InUnit(lo, unit));
+            y.Take(InUnit(hi, unit));
         }
         y.Take(InUnit(data_.PeakTens(), unit));
         y.Take(InUnit(data_.PeakComp(), unit));
@@ -139,9 +160,10 @@ void PlotView::Paint(QPainter& p, QSize size) const {
     PaintData(p, f, QRect(QPoint(0, 0), size));
 }
 
-QRegion PlotView::Changed() const {
+QRegion PlotView::Changed() const { return Changed(Layout(size())); }
+
+QRegion PlotView::Changed(const Frame& f) const {
     const QRect whole = rect();
-    const Frame f = Layout(size());
     if (data_.ShapeVersion() != paintedShape_ || f.x0 != painted_.x0 || f.x1 != painted_.x1 ||
         f.y0 != painted_.y0 || f.y1 != painted_.y1 || size() != painted_.size) {
         return whole;
@@ -179,7 +201,90 @@ QRegion PlotView::Changed() const {
 
 void PlotView::NewTick() {
     if (!isVisible()) return;
-    if (const QRegion r = Changed(); !r.isEmpty()) update(r);
+    const Frame f = Layout(size());
+    if (const int columns = ColumnsMoved(f); columns > 0) ScrollBy(f, columns);
+    if (const QRegion r = Changed(f); !r.isEmpty()) update(r);
+}
+
+QRect PlotView::MovingRect(const Frame& f) const {
+    return QRect(f.area.left(), f.area.top(), f.area.width(), height() - f.area.top());
+}
+
+int PlotView::ColumnsMoved(const Frame& f) const {
+    if (!f.clockColumns || paintedShape_ != data_.ShapeVersion() || painted_.size != size() ||
+        f.y0 != painted_.y0 || f.y1 != painted_.y1 || f.x1 - f.x0 != painted_.x1 - painted_.x0 ||
+        devicePixelRatioF() != 1 || background_.devicePixelRatio() != 1) {
+        return 0;
+    }
+    // The background as drawn for the painted window, apart from where.
+    BackgroundKey moved = KeyOf(f);
+    moved.x0 = backgroundKey_.x0;
+    moved.x1 = backgroundKey_.x1;
+    if (!(moved == backgroundKey_) || backgroundKey_.x0 != painted_.x0 || backgroundKey_.x1 != painted_.x1) return 0;
+    const int columns = f.columnZero - painted_.columnZero;
+    // Forward by less than half the width; anything else is drawn afresh.
+    return columns > 0 && columns < f.area.width() / 2 ? columns : 0;
+}
+
+namespace {
+
+// Moves the pixels inside r left by columns (those of r's left edge drop
+// out; the right edge's keep what was there, to be drawn over).
+void ScrollImageLeft(QImage& image, QRect r, int columns) {
+    r &= image.rect();
+    if (r.width() <= columns) return;
+    const size_t bytes = static_cast<size_t>(r.width() - columns) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        std::memmove(line + r.left(), line + r.left() + columns, bytes);
+    }
+}
+
+// Columns beside the moved area's edges drawn afresh after a step: a curve
+// segment, a mark's letter or a label that crosses an edge is drawn there
+// from its clipped part, which may fall on other pixels than the whole.
+constexpr int kEdgeColumns = 8;
+
+}  // namespace
+
+void PlotView::ScrollBy(const Frame& f, int columns) {
+    const QRect moving = MovingRect(f);
+    const int top = moving.top();
+    const int rows = height() - top;
+    // The left edge with the labels that reach past it, and the strip that
+    // comes in on the right with the margin beyond.
+    // (The force's labels on the left stay as they are.)
+    const int rightFrom = moving.right() + 1 - columns - kEdgeColumns;
+    QRegion fresh(QRect(moving.left(), top, kEdgeColumns, f.area.height()));
+    fresh += QRect(0, f.area.bottom() + 1, moving.left() + kEdgeColumns, height() - f.area.bottom() - 1);
+    fresh += QRect(rightFrom, top, width() - rightFrom, rows);
+    ScrollImageLeft(background_, moving, columns);
+    {
+        // A rectangle at a time: a clip of one rectangle is the raster
+        // engine's fast way, and the labels outside it are passed over.
+        QPainter b(&background_);
+        for (const QRect& r : fresh) {
+            b.setClipRect(r);
+            PaintBackground(b, f, size());
+        }
+    }
+    backgroundKey_ = KeyOf(f);
+    scroll(-columns, 0, moving);
+    // The dashed and dotted level lines: their dashes start at the left.
+    const int unit = data_.Unit();
+    QRegion levels;
+    const float overload = data_.Overload();
+    for (const float newtons : {data_.PeakTens(), data_.PeakComp(), overload, -overload}) {
+        if ((newtons == overload || newtons == -overload) && !(overload > 0)) continue;
+        const double v = InUnit(newtons, unit);
+        if (v < f.y0 || v > f.y1) continue;
+        const int py = static_cast<int>(std::lround(f.Y(v)));
+        levels += QRect(f.area.left(), py - 2, f.area.width(), 5) & f.area;
+    }
+    update(fresh + levels);
+    painted_.x0 = f.x0;
+    painted_.x1 = f.x1;
+    painted_.columnZero = f.columnZero;
 }
 
 PlotView::BackgroundKey PlotView::KeyOf(const Frame& f) const {
@@ -224,12 +329,13 @@ void PlotView::PaintCached(QPainter& p, const QRegion& region) {
     p.setFont(font());
     for (QRect part : region.isEmpty() ? QRegion(rect()) : region) {
         part &= rect();
+        paintedPixels_ += static_cast<int64_t>(part.width()) * part.height();
         p.drawImage(QRectF(part), background_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
         PaintData(p, f, part);
     }
     paintedShape_ = data_.ShapeVersion();
     paintedNowMs_ = data_.NowMs();
-    painted_ = {f.x0, f.x1, f.y0, f.y1, data_.PeakTens(), data_.PeakComp(), size()};
+    painted_ = {f.x0, f.x1, f.y0, f.y1, data_.PeakTens(), data_.PeakComp(), size(), f.columnZero};
 }
 
 void PlotView::wheelEvent(QWheelEvent* event) {

@@ -48,6 +48,8 @@ public:
     // nothing, the curve's new end, a new peak's lines and the legend, or
     // all.
     QRegion Changed() const;
+    // Parts painted and their pixels since the start (tests, benchmarks).
+    int64_t PaintedPixels() const { return paintedPixels_; }
     // The points shown, as CSV (header first), values in the gauge's unit.
     QString Csv() const;
     // Writes the CSV, a PNG or an SVG by path's ending; false on an error.
@@ -86,9 +88,19 @@ private:
         bool operator==(const BackgroundKey&) const = default;
     };
     BackgroundKey KeyOf(const Frame& f) const;
+    QRegion Changed(const Frame& f) const;
+    // The window of time moved on by whole columns since the last painting
+    // and nothing else changed: the columns it moved by, else 0.
+    int ColumnsMoved(const Frame& f) const;
+    // Moves what is shown (and the background's image) left by the columns
+    // and asks for what that leaves to draw: the strip that comes in, the
+    // edges and the dashed level lines.
+    void ScrollBy(const Frame& f, int columns);
     void PaintBackground(QPainter& p, const Frame& f, QSize size) const;
+    // What a step moves: the data's area and the clock's labels below it.
+    QRect MovingRect(const Frame& f) const;
     void PaintData(QPainter& p, const Frame& f, QRect part) const;
-    void PaintLevels(QPainter& p, const Frame& f) const;
+    void PaintLevels(QPainter& p, const Frame& f, QRect part) const;
     QRect LegendRect() const;
     void PaintLegend(QPainter& p) const;
     void PaintTime(QPainter& p, const Frame& f, QRect part) const;
@@ -113,10 +125,17 @@ private:
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         float peakTens = 0, peakComp = 0;
         QSize size;
+        int columnZero = 0;
     } painted_;
+    // The font's line height and the force labels' width (Layout).
+    mutable bool measured_ = false;
+    mutable QFont measuredFont_;
+    mutable int lineHeight_ = 0;
+    mutable int labelWidth_ = 0;
     QImage background_;
     BackgroundKey backgroundKey_;
     int repaints_ = 0;
+    int64_t paintedPixels_ = 0;
 };
 
 }  // namespace gzhost

@@ -277,6 +277,26 @@ TEST_F(PlotDataTest, AStandTestRedrawsItsPlotBackgroundInPlace) {
     EXPECT_EQ(shown, view.Picture());
 }
 
+// Painted part by part in narrow bands, as the ticks repaint it, the plot
+// is the whole painting's picture: the level lines' dashes and dots, the
+// marks' letters and the curve fall where one painting puts them, whatever
+// column a band starts at.
+TEST(PlotView, APictureMadeOfNarrowBandsIsTheWholePicture) {
+    PlotData data;
+    FillRun(data);
+    gzhost::PlotView view(data);
+    view.resize(360, 240);
+    const QImage whole = view.Picture().convertToFormat(QImage::Format_RGB32);
+    for (const int band : {1, 4, 5, 7, 13}) {
+        QImage banded(view.size(), QImage::Format_RGB32);
+        banded.fill(Qt::magenta);
+        QPainter p(&banded);
+        for (int x = 0; x < view.width(); x += band) view.PaintCached(p, QRegion(x, 0, band, view.height()));
+        p.end();
+        EXPECT_EQ(banded, whole) << "bands of " << band << " columns";
+    }
+}
+
 // In the window: the tab takes every tick's force; with the tab on show a
 // moving force repaints once a tick, a steady one every two seconds and at
 // the window's steps.
@@ -316,6 +336,44 @@ TEST_F(WindowTest, PlotTakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
     tick();
     EXPECT_EQ(view->Repaints(), before);
     EXPECT_EQ(panel->Plot()->Data().Points().back().net, SliderPositionNewtons(-3000));
+}
+
+// Through the window's steps the plot on screen moves by whole columns and
+// draws only the strip that comes in, its edges and the level lines: what
+// is on screen is, tick by tick, what a painting of the whole draws.
+TEST_F(WindowTest, PlotOnScreenMovesOnByWholeColumnsAndStaysTheWholePainting) {
+    ShowUnscaled();
+    window->RunTimerTick();  // power-on
+    gzhost::SidePanel* panel = window->Panel();
+    panel->show();
+    panel->Tabs()->setCurrentWidget(panel->Plot());
+    gzhost::PlotView* view = panel->Plot()->View();
+    const auto tick = [&] {
+        host->now += 50;
+        window->RunTimerTick();
+        QApplication::processEvents();
+    };
+    // The peaks first, so that the scale holds; then a force that moves
+    // inside them every tick for four of the 10 s window's 2 s steps.
+    for (const int position : {9000, -9000}) {
+        window->SetSliderPosition(position);
+        tick();
+    }
+    for (int i = 0; i < 30; ++i) tick();
+    const int64_t whole = int64_t{view->width()} * view->height();
+    int64_t largest = 0;
+    int steps = 0;
+    for (int i = 0; i < 170; ++i) {
+        window->SetSliderPosition(static_cast<int>((i * 7919) % 12001) - 6000);
+        const int64_t before = view->PaintedPixels();
+        const uint32_t stepBefore = host->TickCountMs() / 2000;
+        tick();
+        steps += host->TickCountMs() / 2000 != stepBefore;
+        largest = std::max(largest, view->PaintedPixels() - before);
+        ASSERT_EQ(OnScreen(view), view->Picture()) << "tick " << i;
+    }
+    EXPECT_GE(steps, 4);
+    EXPECT_LT(largest, whole / 2) << "a step draws the strip that comes in, not all of it";
 }
 
 }  // namespace

@@ -4,22 +4,25 @@
 # slider's handle and moves the pointer 3 pixels every 50 ms up and down
 # the groove; CPU as utime + stime of the gzsim process from /proc.
 #
-#   bench/mouse_drag_cost.sh [--seconds S] [--at X Y] GZSIM
+#   bench/mouse_drag_cost.sh [--seconds S] [--at X Y] [--plot] GZSIM
 #
 # X Y: the handle's place on the screen at the start (default 830 491, where
 # a first start with no remembered window puts it on this machine); the
-# pointer moves between Y-190 and Y+190. Needs Xvfb and xdotool.
+# pointer moves between Y-190 and Y+190. --plot: the side panel shows its
+# Plot tab (as window_cost.sh --plot). Needs Xvfb and xdotool.
 set -eu
 
-usage() { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; }
 seconds=20
 x=830
 y=491
+plot=0
 while [ $# -gt 0 ]; do
     case "$1" in
         -h | --help) usage; exit 0 ;;
         --seconds) seconds=${2:-}; shift 2 || true ;;
         --at) x=${2:-}; y=${3:-}; shift 3 || true ;;
+        --plot) plot=1; shift ;;
         *) break ;;
     esac
 done
@@ -35,7 +38,9 @@ done
 own_x_name=mouse_drag_cost.sh
 . "$(dirname "$0")/own_x_server.sh"
 
-mkdir -p "$work/run/config"
+mkdir -p "$work/run/config/gzsim"
+# The panel's fourth tab is the plot.
+if [ "$plot" = 1 ]; then printf '[General]\nversion=1\n\n[panel]\ntab=3\n' >"$work/run/config/gzsim/window.ini"; fi
 XDG_CONFIG_HOME="$work/run/config" SDL_AUDIODRIVER=dummy \
     "$gzsim" --data-dir "$work/run" --runtime-dir "$work/run" >"$work/run/out.txt" 2>&1 &
 app=$!

@@ -56,7 +56,8 @@ scenario "$n1"
 scenario "$n2"
 
 # Total instructions of one run (gzsim runs gzsim-window in its place:
-# callgrind follows the exec, the last dump is the window's).
+# callgrind follows the exec; the window's count is the largest, beside
+# those of the short helper processes it starts).
 total() {
     rm -rf "$work/run" "$work"/cg.* && mkdir -p "$work/run/config/gzsim"
     printf '[General]\nversion=1\n\n[panel]\ntab=%s\n' "$tab" >"$work/run/config/gzsim/window.ini"
@@ -66,7 +67,7 @@ total() {
     app=$!
     wait "$app" || { app=; echo "window_callgrind.sh: $1 failed:" >&2; tail -5 "$work/vg.txt" >&2; exit 1; }
     app=
-    sed -n 's/^==[0-9]*== Collected : //p' "$work/vg.txt" | tail -n 1
+    sed -n 's/^==[0-9]*== Collected : //p' "$work/vg.txt" | sort -n | tail -n 1
 }
 
 for gzsim in "$@"; do

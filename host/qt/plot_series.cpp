@@ -66,12 +66,12 @@ void PlotView::PaintData(QPainter& p, const Frame& f, QRect part) const {
     if (f.area.width() < 20 || f.area.height() < 20) return;
     if (kind_ == Kind::Time && part.intersects(LegendRect())) {
         p.save();
-        p.setClipRect(part);
+        p.setClipRect(part, Qt::IntersectClip);
         PaintLegend(p);
         p.restore();
     }
     p.save();
-    p.setClipRect(f.area & part);
+    p.setClipRect(f.area & part, Qt::IntersectClip);
     if (kind_ == Kind::Time) {
         PaintTime(p, f, part);
     } else {

@@ -327,12 +327,18 @@ void PlotView::PaintCached(QPainter& p, const QRegion& region) {
         backgroundKey_ = key;
     }
     p.setFont(font());
-    for (QRect part : region.isEmpty() ? QRegion(rect()) : region) {
-        part &= rect();
+    const QRegion parts = (region.isEmpty() ? QRegion(rect()) : region) & rect();
+    for (const QRect& part : parts) {
         paintedPixels_ += static_cast<int64_t>(part.width()) * part.height();
         p.drawImage(QRectF(part), background_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
-        PaintData(p, f, part);
     }
+    // The data once for all the parts, clipped to them: a new peak's rows,
+    // the legend and the curve's end, or a step's strips, would each draw
+    // the curve through them again.
+    p.save();
+    if (parts.rectCount() > 1) p.setClipRegion(parts, Qt::IntersectClip);
+    PaintData(p, f, parts.boundingRect());
+    p.restore();
     paintedShape_ = data_.ShapeVersion();
     paintedNowMs_ = data_.NowMs();
     painted_ = {f.x0, f.x1, f.y0, f.y1, data_.PeakTens(), data_.PeakComp(), size(), f.columnZero};

@@ -203,7 +203,10 @@ void PlotView::NewTick() {
     if (!isVisible()) return;
     const Frame f = Layout(size());
     if (const int columns = ColumnsMoved(f); columns > 0) ScrollBy(f, columns);
-    if (const QRegion r = Changed(f); !r.isEmpty()) update(r);
+    if (const QRegion r = Changed(f); !r.isEmpty()) {
+        update(r);
+        updatePending_ = true;
+    }
 }
 
 QRect PlotView::MovingRect(const Frame& f) const {
@@ -213,7 +216,9 @@ QRect PlotView::MovingRect(const Frame& f) const {
 int PlotView::ColumnsMoved(const Frame& f) const {
     if (!f.clockColumns || paintedShape_ != data_.ShapeVersion() || painted_.size != size() ||
         f.y0 != painted_.y0 || f.y1 != painted_.y1 || f.x1 - f.x0 != painted_.x1 - painted_.x0 ||
-        devicePixelRatioF() != 1 || background_.devicePixelRatio() != 1) {
+        devicePixelRatioF() != 1 || background_.devicePixelRatio() != 1 || updatePending_) {
+        // (A part asked for and not painted yet: what is shown is not all
+        // of the painted window to move.)
         return 0;
     }
     // The background as drawn for the painted window, apart from where.
@@ -251,9 +256,9 @@ void PlotView::ScrollBy(const Frame& f, int columns) {
     const QRect moving = MovingRect(f);
     const int top = moving.top();
     const int rows = height() - top;
-    // The left edge with the labels that reach past it, and the strip that
-    // comes in on the right with the margin beyond.
-    // (The force's labels on the left stay as they are.)
+    // The left edge with the clock's labels that reach past it (the force's
+    // labels stay as they are), and the strip that comes in on the right
+    // with the margin beyond.
     const int rightFrom = moving.right() + 1 - columns - kEdgeColumns;
     QRegion fresh(QRect(moving.left(), top, kEdgeColumns, f.area.height()));
     fresh += QRect(0, f.area.bottom() + 1, moving.left() + kEdgeColumns, height() - f.area.bottom() - 1);
@@ -282,6 +287,7 @@ void PlotView::ScrollBy(const Frame& f, int columns) {
         levels += QRect(f.area.left(), py - 2, f.area.width(), 5) & f.area;
     }
     update(fresh + levels);
+    updatePending_ = true;
     painted_.x0 = f.x0;
     painted_.x1 = f.x1;
     painted_.columnZero = f.columnZero;
@@ -305,6 +311,7 @@ PlotView::BackgroundKey PlotView::KeyOf(const Frame& f) const {
 void PlotView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     PaintCached(p, event->region());
+    updatePending_ = false;
     ++repaints_;
 }
 

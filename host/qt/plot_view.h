@@ -134,6 +134,7 @@ private:
     mutable int labelWidth_ = 0;
     QImage background_;
     BackgroundKey backgroundKey_;
+    bool updatePending_ = false;  // a part asked for since the last painting
     int repaints_ = 0;
     int64_t paintedPixels_ = 0;
 };

@@ -6,16 +6,18 @@
 #
 #   bench/mouse_drag_cost.sh [--seconds S] [--at X Y] [--plot] GZSIM
 #
-# X Y: the handle's place on the screen at the start (default 830 491, where
+# X Y: the handle's place on the screen at the start (default 830 500, where
 # a first start with no remembered window puts it on this machine); the
-# pointer moves between Y-190 and Y+190. --plot: the side panel shows its
-# Plot tab (as window_cost.sh --plot). Needs Xvfb and xdotool.
+# pointer moves between Y-190 and Y+190. The run's trace (a line a tick)
+# shows that the handle followed the pointer: a press beside the handle
+# only pages the slider, and that is reported as a failure. --plot: the side
+# panel shows its Plot tab (as window_cost.sh --plot). Needs Xvfb and xdotool.
 set -eu
 
-usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; }
 seconds=20
 x=830
-y=491
+y=500
 plot=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -42,14 +44,13 @@ mkdir -p "$work/run/config/gzsim"
 # The panel's fourth tab is the plot.
 if [ "$plot" = 1 ]; then printf '[General]\nversion=1\n\n[panel]\ntab=3\n' >"$work/run/config/gzsim/window.ini"; fi
 XDG_CONFIG_HOME="$work/run/config" SDL_AUDIODRIVER=dummy \
-    "$gzsim" --data-dir "$work/run" --runtime-dir "$work/run" >"$work/run/out.txt" 2>&1 &
+    "$gzsim" --data-dir "$work/run" --runtime-dir "$work/run" --trace "$work/run/trace.csv" >"$work/run/out.txt" 2>&1 &
 app=$!
 xdotool search --sync --onlyvisible --pid "$app" >/dev/null
 sleep 5  # the power-on and its splash
 
 hz=$(getconf CLK_TCK)
 cpu() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$app/stat"; }
-start_force=-1258  # the slider's first position
 xdotool mousemove "$x" "$y"
 sleep 0.2
 xdotool mousedown 1
@@ -70,13 +71,13 @@ done
 after=$(cpu)
 end=$(date +%s%N)
 xdotool mouseup 1
-# The window keeps the slider's position in its settings when it closes: a
-# pointer that missed the handle left it where it started.
 kill "$app" && wait "$app" 2>/dev/null || true
 app=
-force=$(sed -n 's/^force=//p' "$work/run/config/gzsim/window.ini" 2>/dev/null)
-if [ -z "$force" ] || [ "$force" = "$start_force" ]; then
-    echo "mouse_drag_cost.sh: the slider did not move (the handle is not at $x $y? give --at X Y)" >&2
+# Dragged, the force takes a new value nearly every tick; a press beside the
+# handle pages it a few times at most.
+forces=$(awk -F, 'NR > 1 { print $3 }' "$work/run/trace.csv" | sort -u | wc -l)
+if [ "$forces" -lt $((seconds * 5)) ]; then
+    echo "mouse_drag_cost.sh: the handle did not follow the pointer ($forces forces in $seconds s; is the handle at $x $y? give --at X Y)" >&2
     exit 1
 fi
 awk -v a="$before" -v b="$after" -v ms=$(((end - start) / 1000000)) -v hz="$hz" -v moves=$((seconds * 20)) 'BEGIN {

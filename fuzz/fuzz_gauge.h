@@ -9,11 +9,12 @@
 // other than the file holds, the program's end.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 
 #include "firmware/firmware.h"
 #include "firmware/display/display_state.h"
+#include "fuzz/data_files.h"
 #include "platform/platform.h"
 
 namespace gzfuzz {
@@ -62,10 +64,10 @@ public:
     [[noreturn]] void Exit(int) override { __builtin_trap(); }
 
     long ReadDataFile(const char* name, void* buffer, size_t size) override {
-        const auto it = files.find(name);
-        if (it == files.end()) return platform::kFileMissing;
-        const size_t n = it->second.size() < size ? it->second.size() : size;
-        if (n > 0) std::memcpy(buffer, it->second.data(), n);
+        const DataFiles::Bytes* file = files.Find(name);
+        if (file == nullptr) return platform::kFileMissing;
+        const size_t n = file->size() < size ? file->size() : size;
+        if (n > 0) std::memcpy(buffer, file->data(), n);
         return static_cast<long>(n);
     }
     platform::SaveResult WriteDataFile(const char* name, const void* data, size_t size) override {
@@ -95,8 +97,7 @@ public:
     void DataOutput(const char*) override {}
 
     std::vector<uint32_t> face;
-    // By name; found without making a string of the firmware's name.
-    std::map<std::string, std::vector<uint8_t>, std::less<>> files;
+    DataFiles files;
     uint32_t now = 0;
     platform::ClientPoint cursor{-1000, -1000};
     bool button = false;
@@ -108,11 +109,13 @@ inline uint32_t* DisplayOrigin(GaugeHost& h) {
 }
 
 // The display area back to the picture's own colour, as a window system's
-// repaint leaves it: the next tick powers the gauge on.
+// repaint leaves it: the next tick powers the gauge on. Whole rows copied,
+// not a pixel loop that the coverage counts pixel by pixel.
 inline void PaintDisplayBare(GaugeHost& h) {
+    static const std::vector<uint32_t> bare(platform::kDisplayWidth, kPictureColour);
     for (int32_t y = 0; y < platform::kDisplayHeight; ++y) {
-        uint32_t* row = DisplayOrigin(h) + static_cast<size_t>(y) * platform::kFaceWidth;
-        for (int32_t x = 0; x < platform::kDisplayWidth; ++x) row[x] = kPictureColour;
+        std::memcpy(DisplayOrigin(h) + static_cast<size_t>(y) * platform::kFaceWidth, bare.data(),
+                    bare.size() * sizeof(uint32_t));
     }
 }
 
@@ -128,7 +131,7 @@ inline GaugeHost& Host() {
 inline GaugeHost& StartGauge(int capacityRow = 5, int model = 0) {
     GaugeHost& h = Host();
     PaintDisplayBare(h);
-    h.files.clear();
+    h.files.Clear();
     h.now = 0;
     h.cursor = {-1000, -1000};
     h.button = false;
@@ -136,10 +139,17 @@ inline GaugeHost& StartGauge(int capacityRow = 5, int model = 0) {
     platform::SetHost(&h);
     // The menu-text file stays loaded from one run to the next, as it does
     // for the life of the program: loading and checking it again for every
-    // input was most of the work (menu_text_fuzz fuzzes the loader).
+    // input was most of the work (menu_text_fuzz fuzzes the loader). The
+    // glyphs decoded from it stay too: a kept glyph is used only for the
+    // same levels and colours, so it draws what decoding it again would.
+    static DecodedPicture* const kept = new DecodedPicture[kDecodedPictureSlots];
     MenuTextFileState text = std::move(g_display.menu_text);
+    std::swap_ranges(std::begin(g_display.decoded), std::end(g_display.decoded), kept);
+    const uint64_t decodedUses = g_display.decodedUses;
     ResetFirmware();
     g_display.menu_text = std::move(text);
+    std::swap_ranges(std::begin(g_display.decoded), std::end(g_display.decoded), kept);
+    g_display.decodedUses = decodedUses;
     AttachDisplaySurface(h.face.data(), platform::kFaceWidth);
     SelectCapacityRow(capacityRow);
     SelectModel(model);
@@ -164,9 +174,9 @@ inline void CheckState(GaugeHost& h) {
     const FirmwareSnapshot s = TakeSnapshot();
     Check(s.screen >= 0 && s.screen < 6);
     Check(s.memoryCount >= 0 && s.memoryCount <= (s.model == 0 ? 99 : 50));
-    const auto file = h.files.find(kMemoryFileName);
-    if (file != h.files.end() && file->second.size() == sizeof(MemoryRecord) * kMemorySlots) {
-        Check(std::memcmp(file->second.data(), s.memory, sizeof(MemoryRecord) * s.memoryCount) == 0);
+    const DataFiles::Bytes* file = h.files.Find(kMemoryFileName);
+    if (file != nullptr && file->size() == sizeof(MemoryRecord) * kMemorySlots) {
+        Check(std::memcmp(file->data(), s.memory, sizeof(MemoryRecord) * s.memoryCount) == 0);
     }
 }
 
@@ -224,7 +234,7 @@ inline const SettingsRecord& DefaultSettings() {
         GaugeHost& h = StartGauge();
         Tick(h);
         SettingsRecord s{};
-        const std::vector<uint8_t>& file = h.files.at(kSettingsFileName);
+        const std::vector<uint8_t>& file = h.files.At(kSettingsFileName);
         Check(file.size() == sizeof s);
         std::memcpy(&s, file.data(), sizeof s);
         return s;

@@ -16,6 +16,7 @@
 #include "firmware/runtime/menu_ids.h"
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/runtime/settings.h"
+#include "firmware/screens/screens_state.h"
 #include "fuzz/fuzz_gauge.h"
 #include "fuzz/gauge_image.h"
 
@@ -29,13 +30,21 @@ void OpenAndWalk(gzfuzz::GaugeHost& h, bool flipped) {
     const int up = kKeyMiddle;
     const int down = kKeyBottom;
     const int act = flipped ? kKeyLeft : kKeyRight;  // delete, or the next view at the end
+    // A press that leaves the cursor where it was (at the end position, or
+    // on the last reading where there is none) shows the same again: the
+    // walk goes on instead of repeating it.
+    const auto moved = [&](int key) {
+        const int32_t before = g_screens.memory.memoryCursor;
+        gzfuzz::PressKey(h, key);
+        return g_runtime.ScreenState == kScreenMemory && g_screens.memory.memoryCursor != before;
+    };
     for (int round = 0; round < 4; ++round) {
-        for (int i = 0; i < 3; ++i) gzfuzz::PressKey(h, down);
+        for (int i = 0; i < 3 && moved(down); ++i) {
+        }
         gzfuzz::PressKey(h, up);
         // On to the end position (near enough in a short list), then the next view.
         for (int i = 0; i < 16; ++i) {
-            if (TakeSnapshot().memoryCursor >= TakeSnapshot().memoryCount) break;
-            gzfuzz::PressKey(h, down);
+            if (TakeSnapshot().memoryCursor >= TakeSnapshot().memoryCount || !moved(down)) break;
         }
         gzfuzz::PressKey(h, act);
         gzfuzz::PressKey(h, up);
@@ -66,7 +75,7 @@ gzfuzz::GaugeImage& PoweredOn(uint8_t options) {
 
     gzfuzz::GaugeHost& h = gzfuzz::StartGauge();
     gzfuzz::PutSettings(h, s);
-    h.files.erase(kMemoryFileName);
+    h.files.Erase(kMemoryFileName);
     gzfuzz::Tick(h, 2);
     SelectModel(options & 1);  // the model list, after power-on
     gzfuzz::Tick(h);

@@ -81,7 +81,11 @@ inline void VisitEveryScreen(GaugeHost& h) {
     StreamReady(2.0f, 1.0f);
     Tick(h, 2);
     PressKey(h, kKeyRight);
-    Tick(h, 25);  // the link is lost: the message box
+    // The link is lost a second after the last message: the clock goes on
+    // by that second at once (the ticks between only redraw the same
+    // screen), then the tick that finds it lost shows the message box.
+    h.now += 1000;
+    Tick(h, 2);
     PressKey(h, kKeyBottom);
 
     // The info pages, from the menu's About and Bluetooth Info rows.

@@ -4,7 +4,7 @@
 // sanitizers' memcmp and libFuzzer's hook each time, a sixth of the memory
 // target's work. The firmware has two files, so a short list does, its
 // names compared out of the instrumentation's sight (a name steers no
-// input) and the firmware's constant name pointers found at once.
+// input).
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,7 @@ public:
     // The file's bytes; null when there is no such file.
     Bytes* Find(const char* name) {
         for (Entry& e : entries_) {
-            if (e.key == name || SameName(e.name, name)) return &e.bytes;
+            if (SameName(e.name, name)) return &e.bytes;
         }
         return nullptr;
     }
@@ -30,7 +30,7 @@ public:
     // The file, made empty when there is none.
     Bytes& operator[](const char* name) {
         if (Bytes* bytes = Find(name)) return *bytes;
-        entries_.push_back(Entry{name, name, {}});
+        entries_.push_back(Entry{name, {}});
         return entries_.back().bytes;
     }
 
@@ -43,7 +43,7 @@ public:
 
     void Erase(const char* name) {
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->key == name || SameName(it->name, name)) {
+            if (SameName(it->name, name)) {
                 entries_.erase(it);
                 return;
             }
@@ -53,7 +53,6 @@ public:
 
 private:
     struct Entry {
-        const char* key;  // the pointer it was made with, for the fast path
         std::string name;
         Bytes bytes;
     };

@@ -22,11 +22,21 @@ void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
+// The file in a directory of its own, in memory (tmpfs) where there is
+// one: the writer replaces the file through a temporary and a rename for
+// every input, and on a disk file system (ext4) a file replaced by a
+// rename starts its write-back each time, most of an input's time. The
+// directory goes at the run's end.
 const std::string& FilePath() {
     static const std::string path = [] {
-        char dir[] = "/tmp/gz-config-fuzz-XXXXXX";
-        if (mkdtemp(dir) == nullptr) std::abort();
-        return std::string(dir) + "/Rezidudu.ini";
+        std::string dir = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/gz-config-fuzz-XXXXXX";
+        if (mkdtemp(dir.data()) == nullptr) std::abort();
+        static const std::string made = dir;
+        std::atexit([] {
+            std::remove((made + "/Rezidudu.ini").c_str());
+            rmdir(made.c_str());
+        });
+        return dir + "/Rezidudu.ini";
     }();
     return path;
 }

@@ -27,6 +27,9 @@ server) or slept. What the driver was doing at that moment is beside them.
 Memory is sampled as resident in all and by kind of mapping (/proc/PID/smaps):
 the malloc heap, anonymous mappings, shared memory and files, so that code
 paged in at its first use is told apart from what the program allocates.
+After the last sample, gdb asks malloc how much of what it holds is in use
+and gives its free pages back (malloc_trim): what the resident memory drops
+by then was the allocator's, not data the program keeps.
 
 Writes DIR/samples.csv, DIR/late_ticks.csv and DIR/summary.txt (DIR
 defaults to ./soak-out) and prints the summary. Exit status 0 when the run
@@ -97,6 +100,7 @@ class TickWatch(threading.Thread):
         self.load_of_now = load_of_now
         self.gauge_pid = None  # set once gzsim runs: its main thread's schedstat
         self.doing = "start"  # what the driver does now (set by it)
+        self.counting = True  # off once the run's figures are taken
         self.offset = None
         self.latest_ms = 0
         self.ticks = 0
@@ -126,6 +130,8 @@ class TickWatch(threading.Thread):
                     continue
                 diff = now * 1000.0 - ms
                 with self.lock:
+                    if not self.counting:
+                        continue
                     self.ticks += 1
                     self.latest_ms = ms
                     if self.offset is None or diff < self.offset:
@@ -419,6 +425,9 @@ def run(args, work, children, gzsim, gzstand, make_settings):
     except (RuntimeError, OSError) as error:
         problems.append(f"{time.monotonic() - start:.0f} s: {error}")
 
+    with watch.lock:
+        watch.counting = False  # the ticks the allocator's look stops are not the run's
+    allocator = allocator_at_end(gauge.pid, stderr_path) if gauge.poll() is None else []
     if gauge.poll() is None:
         control.ok("close")
         try:
@@ -429,11 +438,34 @@ def run(args, work, children, gzsim, gzstand, make_settings):
         problems.append(f"gzsim ended with status {gauge.returncode}")
     serial.stop = True
     samples.close()
-    summary = summarise(args, watch, serial, tests, exported, problems)
+    summary = summarise(args, watch, serial, tests, exported, problems, allocator)
     with open(os.path.join(args.out, "summary.txt"), "w") as f:
         f.write(summary)
     print(summary, end="")
     return 1 if problems else 0
+
+
+def allocator_at_end(pid, stderr_path):
+    """After the last sample, before the window closes: how much of the
+    memory malloc holds is in use (malloc_stats), and the resident memory
+    once malloc_trim has given its free pages back. Memory that is resident
+    but not in use is the allocator's, not data the program keeps. Needs
+    gdb (the window stops for about a second; nothing is measured then)."""
+    if shutil.which("gdb") is None:
+        return ["allocator: gdb is not installed: malloc's figures not taken"]
+    before, _, _ = process_figures(pid)
+    with open(stderr_path) as f:
+        start = len(f.read())
+    run = subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex", "call (void) malloc_stats()",
+                          "-ex", "call (int) malloc_trim(0)"], capture_output=True, text=True, timeout=120)
+    after, _, _ = process_figures(pid)
+    with open(stderr_path) as f:
+        stats = f.read()[start:]
+    in_use = [int(line.split("=")[1]) for line in stats.splitlines() if line.startswith("in use bytes")]
+    if run.returncode != 0 or not in_use:
+        return ["allocator: gdb could not ask malloc (ptrace not allowed?)"]
+    return [f"allocator: at the end malloc had {in_use[-1] / 1048576:.2f} MB in use (all arenas and mmap); "
+            f"resident {before / 1024:.1f} MB, {after / 1024:.1f} MB once malloc_trim(0) gave back its free pages"]
 
 
 def count_lines(path):
@@ -444,7 +476,7 @@ def count_lines(path):
         return 0
 
 
-def summarise(args, watch, serial, tests, exported, problems):
+def summarise(args, watch, serial, tests, exported, problems, notes):
     rows = []
     with open(os.path.join(args.out, "samples.csv")) as f:
         f.readline()
@@ -485,6 +517,7 @@ def summarise(args, watch, serial, tests, exported, problems):
         out.append(f"  worst {max(t[2] for t in late_after_splash):.0f} ms")
     out.append(f"LOAD tests stored: {tests}; lines exported: {exported}; serial port: {serial.lines} lines, "
                f"{serial.bytes} bytes")
+    out.extend(notes)
     out.extend("PROBLEM: " + p for p in problems)
     return "\n".join(out) + "\n"
 

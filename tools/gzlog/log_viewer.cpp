@@ -101,13 +101,16 @@ void LogViewer::TakeBuffer(const std::atomic<bool>& stop) {
             buffer_.Write(0, units_.data(), (rest + 1) * sizeof(char16_t));
         }
     }
-    // Any hand-over happened before the lines now taken were written, and
-    // its datagrams are queued by now: print them first. The print lock is
-    // taken before the buffer's lock is let go, so that the datagrams of a
-    // later hand-over cannot be printed ahead of these lines.
+    // A writer hands lines over only while it holds the buffer's lock, and
+    // its datagrams are queued before it lets go: those queued now came
+    // before the lines taken, so they are printed first. They are received
+    // before the lock is let go, since a writer may hand over again at once
+    // (lines written after these), and under the print lock, so that the
+    // receiver thread cannot print those later datagrams ahead of these lines.
     std::lock_guard<std::mutex> hold(printMutex_);
+    const std::vector<std::string> handedOver = socket_.ReceiveQueued();
     lock_.Unlock();
-    Print(socket_.ReceiveQueued());
+    Print(handedOver);
     Print(lines);
 }
 

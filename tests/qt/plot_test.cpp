@@ -297,21 +297,33 @@ TEST(PlotView, APictureMadeOfNarrowBandsIsTheWholePicture) {
     }
 }
 
-// In the window: the tab takes every tick's force; with the tab on show a
-// moving force repaints once a tick, a steady one every two seconds and at
-// the window's steps.
-TEST_F(WindowTest, PlotTakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
-    ShowUnscaled();
-    window->RunTimerTick();  // power-on
-    gzhost::SidePanel* panel = window->Panel();
-    panel->show();
-    panel->Tabs()->setCurrentWidget(panel->Plot());
-    gzhost::PlotView* view = panel->Plot()->View();
-    const auto tick = [&] {
+// The window shown unscaled and powered on, its panel on the Plot tab; a
+// tick runs the window's timer 50 ms on and lets the repaints happen.
+class PlotTabTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ShowUnscaled();
+        window->RunTimerTick();  // power-on
+        panel = window->Panel();
+        panel->show();
+        panel->Tabs()->setCurrentWidget(panel->Plot());
+        view = panel->Plot()->View();
+    }
+    void tick() {
         host->now += 50;
         window->RunTimerTick();
         QApplication::processEvents();
-    };
+    }
+    gzhost::SidePanel* panel = nullptr;
+    gzhost::PlotView* view = nullptr;
+};
+
+// In the window: the tab takes every tick's force; with the tab on show a
+// moving force repaints once a tick, a steady one every two seconds and at
+// the window's steps.
+TEST_F(PlotTabTest, TakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
     window->SetSliderPosition(4000);
     tick();
     EXPECT_EQ(panel->Plot()->Data().Points().back().net, SliderPositionNewtons(4000));
@@ -341,18 +353,7 @@ TEST_F(WindowTest, PlotTakesEveryTickAndRepaintsOnlyWhenThePictureChanges) {
 // Through the window's steps the plot on screen moves by whole columns and
 // draws only the strip that comes in, its edges and the level lines: what
 // is on screen is, tick by tick, what a painting of the whole draws.
-TEST_F(WindowTest, PlotOnScreenMovesOnByWholeColumnsAndStaysTheWholePainting) {
-    ShowUnscaled();
-    window->RunTimerTick();  // power-on
-    gzhost::SidePanel* panel = window->Panel();
-    panel->show();
-    panel->Tabs()->setCurrentWidget(panel->Plot());
-    gzhost::PlotView* view = panel->Plot()->View();
-    const auto tick = [&] {
-        host->now += 50;
-        window->RunTimerTick();
-        QApplication::processEvents();
-    };
+TEST_F(PlotTabTest, OnScreenMovesOnByWholeColumnsAndStaysTheWholePainting) {
     // The peaks first, so that the scale holds; then a force that moves
     // inside them every tick for four of the 10 s window's 2 s steps.
     for (const int position : {9000, -9000}) {

@@ -31,8 +31,6 @@ constexpr int16_t kFieldY = 85;
 constexpr uint8_t kFieldFont = 1;
 constexpr uint8_t kFieldPalette = 1;
 
-constexpr int32_t kTextFieldChars = 7;
-
 // The value types edited with the number editor.
 bool IsNumberType(ValueType t) {
     switch (t) {

@@ -22,6 +22,8 @@
 
 #include "firmware/firmware.h"
 #include "firmware/display/display_state.h"
+#include "firmware/runtime/runtime_state.h"
+#include "firmware/runtime/settings.h"
 #include "fuzz/data_files.h"
 #include "platform/platform.h"
 
@@ -170,13 +172,16 @@ inline void CheckAroundDisplay(GaugeHost& h) {
 // What must hold after every tick, whatever came in. The readings in use
 // are those of "Memorydata.bin" once the file is whole (a short file leaves
 // the slots it did not cover as they were).
+// Read from the state itself, not through a snapshot: a snapshot copies the
+// whole state and every reading, every tick, a twentieth of an input's time.
 inline void CheckState(GaugeHost& h) {
-    const FirmwareSnapshot s = TakeSnapshot();
-    Check(s.screen >= 0 && s.screen < 6);
-    Check(s.memoryCount >= 0 && s.memoryCount <= (s.model == 0 ? 99 : 50));
+    const int32_t screen = g_runtime.ScreenState;
+    const int memoryCount = MemoryCountInUse();
+    Check(screen >= 0 && screen < 6);
+    Check(memoryCount >= 0 && memoryCount <= (g_runtime.model == 0 ? 99 : 50));
     const DataFiles::Bytes* file = h.files.Find(kMemoryFileName);
     if (file != nullptr && file->size() == sizeof(MemoryRecord) * kMemorySlots) {
-        Check(std::memcmp(file->data(), s.memory, sizeof(MemoryRecord) * s.memoryCount) == 0);
+        Check(std::memcmp(file->data(), g_runtime.memory, sizeof(MemoryRecord) * memoryCount) == 0);
     }
 }
 

@@ -44,7 +44,7 @@ void OpenAndWalk(gzfuzz::GaugeHost& h, bool flipped) {
         gzfuzz::PressKey(h, up);
         // On to the end position (near enough in a short list), then the next view.
         for (int i = 0; i < 16; ++i) {
-            if (TakeSnapshot().memoryCursor >= TakeSnapshot().memoryCount || !moved(down)) break;
+            if (g_screens.memory.memoryCursor >= MemoryCountInUse() || !moved(down)) break;
         }
         gzfuzz::PressKey(h, act);
         gzfuzz::PressKey(h, up);

@@ -12,7 +12,9 @@
 #include "firmware/runtime/runtime_state.h"
 #include "firmware/app/screen_table.h"
 #include "firmware/stand/stand_link.h"
+#include "firmware/screens/average_mode.h"
 #include "firmware/screens/info_screen.h"
+#include "firmware/screens/screens_state.h"
 #include "fuzz/fuzz_gauge.h"
 #include "fuzz/gauge_image.h"
 
@@ -105,7 +107,20 @@ inline void VisitEveryScreen(GaugeHost& h) {
     s.mode = kModeAverage;
     if (g_runtime.ScreenState != kScreenMain) g_runtime.ScreenState = kScreenMain;
     startMainScreen();
-    RampForce(h, 40);
+    // One round of the ramp passes the start force both ways; the ticks
+    // after it only added the same forces to the sum. The clock then goes
+    // on to the phase's end (the delay's or the run's, whichever is under
+    // way, when that is within a minute: a longer one would also let the
+    // gauge's idle timers run out), and the tick there starts the run or
+    // shows the result.
+    RampForce(h, 16);
+    for (int phase = 0; phase < 2; ++phase) {
+        const uint8_t state = g_screens.average.AverageState;
+        const auto ahead = static_cast<int32_t>(g_screens.average.phaseEndMs - h.now);
+        if ((state != kAverageDelay && state != kAverageRunning) || ahead <= 50 || ahead > 60000) break;
+        h.now = g_screens.average.phaseEndMs - 50;
+        Tick(h);
+    }
     PressKey(h, kKeyLeft);
     PressKey(h, kKeyRight);
 }

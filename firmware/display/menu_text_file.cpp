@@ -178,14 +178,21 @@ const LanguageEntry* FindLanguage(int32_t languageId) {
     return &g_display.menu_text.languages[0];
 }
 
+uint32_t StringCount(const LanguageEntry* language) {
+    return g_display.menu_text.imageLoaded && language != nullptr ? language->stringCount : 0;
+}
+
+StringIndexEntry StringIndexAt(const LanguageEntry* language, uint32_t j) {
+    const uint32_t base = g_display.menu_text.stringSection + language->indexPosition;
+    const uint8_t* entry = ImageBytes() + base + j * kStringIndexEntrySize;
+    return {ReadU16(entry), static_cast<uint32_t>(base + ReadU32(entry + 2))};
+}
+
 uint32_t FindString(const LanguageEntry* language, uint32_t tag) {
-    if (!g_display.menu_text.imageLoaded || language == nullptr) return 0;
-    const uint8_t* index = ImageBytes() + g_display.menu_text.stringSection + language->indexPosition;
-    for (uint32_t j = 0; j < language->stringCount; ++j) {
-        const uint8_t* entry = index + j * kStringIndexEntrySize;
-        if (ReadU16(entry) == tag) {
-            return static_cast<uint32_t>(g_display.menu_text.stringSection + language->indexPosition + ReadU32(entry + 2));
-        }
+    const uint32_t count = StringCount(language);
+    for (uint32_t j = 0; j < count; ++j) {
+        const StringIndexEntry e = StringIndexAt(language, j);
+        if (e.tag == tag) return e.position;
     }
     return 0;
 }

@@ -68,6 +68,16 @@ const LanguageEntry* FindLanguage(int32_t languageId);
 // Position in the file of the first string of the language with this tag;
 // 0 when none.
 uint32_t FindString(const LanguageEntry* language, uint32_t tag);
+// The language's string index in file order, for a caller that looks up
+// many tags at once in one pass: the count (0 when no file is loaded or
+// language is null), and entry j's tag and the position FindString gives
+// for it.
+struct StringIndexEntry {
+    uint32_t tag;
+    uint32_t position;
+};
+uint32_t StringCount(const LanguageEntry* language);
+StringIndexEntry StringIndexAt(const LanguageEntry* language, uint32_t j);
 
 // The text at a file position ("*****" for 0), copied and cut to 45 chars.
 const char16_t* GetText(uint32_t textOffset);

@@ -1,5 +1,8 @@
 #include "firmware/menu/menu_text.h"
 
+#include <algorithm>
+#include <array>
+
 #include "firmware/menu/menu_state.h"
 #include "firmware/menu/menu_table.h"
 #include "firmware/runtime/runtime_state.h"
@@ -7,12 +10,36 @@
 
 namespace {
 constexpr const char16_t kNoText[] = u"*****";
+
+// The menu's rows in order of their ids, so that the rows of a tag are
+// found by halving rather than by a search of the whole table.
+const std::array<int16_t, kMenuRowCount>& RowsById() {
+    static const std::array<int16_t, kMenuRowCount> rows = [] {
+        std::array<int16_t, kMenuRowCount> r{};
+        for (int32_t i = 0; i < kMenuRowCount; ++i) r[i] = static_cast<int16_t>(i);
+        std::stable_sort(r.begin(), r.end(), [](int16_t a, int16_t b) { return MenuTable[a].id < MenuTable[b].id; });
+        return r;
+    }();
+    return rows;
+}
 }  // namespace
 
+// Every row gets the first string of the language with its id as tag, as
+// FindString would give it row by row; one pass over the language's index
+// instead of one per row (a power-on did 199 searches of the whole index).
 void SetLanguageText(const LanguageEntry* language) {
-    for (int32_t row = 0; row < kMenuRowCount; ++row) {
-        const uint32_t record = FindString(language, MenuTable[row].id);
-        if (record != 0) g_menu.text.textOffset[row] = record;
+    const std::array<int16_t, kMenuRowCount>& rows = RowsById();
+    bool found[kMenuRowCount] = {};
+    const uint32_t count = StringCount(language);
+    for (uint32_t j = 0; j < count; ++j) {
+        const StringIndexEntry e = StringIndexAt(language, j);
+        auto it = std::lower_bound(rows.begin(), rows.end(), e.tag,
+                                   [](int16_t row, uint32_t tag) { return MenuTable[row].id < tag; });
+        for (; it != rows.end() && MenuTable[*it].id == e.tag; ++it) {
+            if (found[*it]) continue;
+            found[*it] = true;
+            if (e.position != 0) g_menu.text.textOffset[*it] = e.position;
+        }
     }
 }
 

@@ -35,16 +35,20 @@ void countReadingKinds() {
     MemoryScreenState& m = g_screens.memory;
     for (uint8_t& n : m.kindCounts) n = 0;
     const int32_t count = MemoryCountInUse();
+    // The file read once for the whole count, not once a reading (as
+    // GetMemoryRecord would): it cannot change in between.
+    LoadMemory();
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t kind = ReadingKindOf(GetMemoryRecord(i));
+        const uint8_t kind = ReadingKindOf(g_runtime.memory[i]);
         if (kind < kReadingKinds) ++m.kindCounts[kind];
     }
 }
 
 int32_t findReadingOfKind(uint8_t kind, int32_t index, int32_t direction) {
     const int32_t count = MemoryCountInUse();
+    LoadMemory();  // once for the whole search
     while (index >= 0 && index < count) {
-        if (ReadingKindOf(GetMemoryRecord(index)) == kind) return index;
+        if (ReadingKindOf(g_runtime.memory[index]) == kind) return index;
         index += direction;
     }
     return index;

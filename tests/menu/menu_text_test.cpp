@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "firmware/display/text.h"
@@ -194,6 +195,29 @@ TEST_F(MenuTextTest, PowerOnGivesRowsTheirTexts) {
     Run(50);
     EXPECT_EQ(Str(GetMenuTagDesc(1012)), u"MODE");
     EXPECT_TRUE(files->messages.empty());
+}
+
+// A language may list a tag more than once and in any order: every row
+// with that id gets the tag's first string, the rows the language lacks
+// keep the English text, and an id no language has stays without text.
+TEST_F(MenuTextTest, RowsTakeTheFirstStringOfTheirTagWhateverTheOrder) {
+    Serve(MenuTextImageBuilder().Build(
+        {{1149, {{1107, u"ON"}, {1012, u"MODE"}, {1001, u"UNITS"}}},
+         {1150, {{1013, u"ECHTZEIT"}, {1107, u"EIN"}, {1012, u"MODUS"}, {1107, u"AN"}, {1012, u"BETRIEB"}}}},
+        SampleFonts()));
+    g_runtime.settings.language = 1150;
+    InitMenuText();
+    const std::vector<std::pair<uint32_t, std::u16string>> expected = {
+        {1107, u"EIN"}, {1012, u"MODUS"}, {1013, u"ECHTZEIT"}, {1001, u"UNITS"}, {1003, u"*****"}};
+    for (const auto& [id, text] : expected) {
+        int32_t rows = 0;
+        for (int32_t row = 0; row < kMenuRowCount; ++row) {
+            if (MenuTable[row].id != id) continue;
+            ++rows;
+            EXPECT_EQ(Str(RowText(row)), text) << "row " << row << ", id " << id;
+        }
+        EXPECT_GT(rows, 0) << "id " << id;
+    }
 }
 
 // Each case damages one field of a sound image; the loader must refuse it

@@ -18,7 +18,7 @@
 #include "host/common/png_io.h"
 #include "host/common/reference_picture.h"
 #include "host/common/short_decimal.h"
-#include "host/common/state_json.h"
+#include "host/common/state_cache.h"
 #include "host/common/trace_writer.h"
 #include "platform/platform.h"
 
@@ -343,8 +343,10 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
         result.message = name + ":" + std::to_string(c.line) + ": " + why;
     };
 
+    StateCache state;
     for (const ScenarioCommand& c : commands) {
         const auto& a = c.args;
+        if (c.kind != ScenarioVerb::kState && c.kind != ScenarioVerb::kExpect) state.Forget();
         if (c.kind == ScenarioVerb::kWait) {
             target.WaitMs(static_cast<uint32_t>(c.whole));
         } else if (c.kind == ScenarioVerb::kPress) {
@@ -380,10 +382,9 @@ RunResult RunScenario(const std::vector<ScenarioCommand>& commands, const std::s
                 return result;
             }
         } else if (c.kind == ScenarioVerb::kState) {
-            out << BuildState(target.NowMs()).Dump() << std::endl;
+            out << state.Dump(target.NowMs()) << std::endl;
         } else if (c.kind == ScenarioVerb::kExpect) {
-            const Json state = BuildState(target.NowMs());
-            const Json* value = state.Find(a[0]);
+            const Json* value = state.State(target.NowMs()).Find(a[0]);
             if (value == nullptr) {
                 fail(c, "expect: no field '" + a[0] + "' in the state");
                 return result;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "firmware/firmware.h"
+#include "firmware/runtime/runtime_state.h"
 #include "host/common/png_io.h"
 #include "host/common/scenario.h"
 #include "support/test_host.h"
@@ -201,6 +202,44 @@ TEST_F(ScenarioStateTest, ExpectComparesStateFieldsWithTolerance) {
     EXPECT_EQ(run("state\n"), 0);
     EXPECT_NE(out.str().find("\"time_ms\":1234"), std::string::npos);
     EXPECT_EQ(out.str().back(), '\n');
+}
+
+// The state a `state` or `expect` line reads is built once for a run of
+// such lines, and anew after any other command: each case's command changes
+// the gauge without moving the clock, and the lines after it must see that.
+class ModelTarget : public RecordingTarget {
+public:
+    void ChooseModel(int row) override { SelectModel(row); }
+    void PowerCycle() override { ++g_runtime.settings.memory_count; }
+};
+
+TEST_F(ScenarioStateTest, StateLinesAfterACommandSeeWhatItChanged) {
+    struct Case {
+        const char* script;
+        const char* lastState;  // a part of the last `state` line
+    };
+    const Case cases[] = {
+        {"expect model 0\nstate\nmodel GZB\nexpect model 1\nstate\n", "\"model\":1,"},
+        {"state\nexpect model 0\nmodel GZB\nstate\nexpect model 1\n", "\"model\":1,"},
+        {"state\nexpect settings.memory_count 0\npower-cycle\nexpect settings.memory_count 1\nstate\n",
+         "\"memory_count\":1,"},
+    };
+    for (const Case& c : cases) {
+        ResetFirmware();
+        SelectModel(0);
+        g_runtime.settings.memory_count = 0;
+        ModelTarget target;
+        std::ostringstream out;
+        const auto result = gzhost::RunScenario(Parse(c.script).commands, "demo.gzs", target, out);
+        EXPECT_EQ(result.status, 0) << c.script << result.message;
+        const std::string text = out.str();
+        ASSERT_GE(text.size(), 2u) << c.script;
+        const size_t lastLine = text.rfind('\n', text.size() - 2);
+        ASSERT_NE(lastLine, std::string::npos) << c.script;
+        EXPECT_NE(text.find(c.lastState, lastLine), std::string::npos) << c.script << text.substr(lastLine);
+    }
+    ResetFirmware();
+    SelectModel(0);
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ struct MenuTextFileState {
     FontEntry fonts[menufile::kMaxFonts] = {};
     int32_t fontCount = 0;
     GlyphCodeTable glyphCodes[menufile::kMaxFonts] = {};
+    // For each font id, 1 + the index of the first font with it; 0 for none.
+    // Every glyph drawn or measured looks its font up by id.
+    uint8_t fontSlot[256] = {};
     bool loadingGuard = false;
     TextBuffer textBuffer;
 };

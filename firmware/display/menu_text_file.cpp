@@ -122,6 +122,12 @@ void Install(const uint8_t* data, size_t size, const Tables& tables) {
     std::memcpy(g_display.menu_text.fonts, tables.fonts, sizeof g_display.menu_text.fonts);
     g_display.menu_text.fontCount = tables.fontCount;
     std::memcpy(g_display.menu_text.glyphCodes, tables.glyphCodes, sizeof g_display.menu_text.glyphCodes);
+    uint8_t* slot = g_display.menu_text.fontSlot;
+    std::memset(slot, 0, sizeof g_display.menu_text.fontSlot);
+    static_assert(kMaxFonts < 256);
+    for (int32_t i = tables.fontCount - 1; i >= 0; --i) {
+        if (tables.fonts[i].fontId < 256) slot[tables.fonts[i].fontId] = static_cast<uint8_t>(i + 1);
+    }
 }
 
 // The characters of the string record at a checked file position, in place.
@@ -232,9 +238,8 @@ const FontEntry* MenuTextFonts(int32_t* count) {
 FontGlyphs MenuTextFontGlyphs(uint8_t fontId) {
     const MenuTextFileState& t = g_display.menu_text;
     if (!t.imageLoaded || t.fontCount == 0) return {};
-    int32_t i = 0;
-    while (i < t.fontCount && t.fonts[i].fontId != fontId) ++i;
-    if (i == t.fontCount) i = 0;
+    // The first font with the id, else the file's first font.
+    const int32_t i = t.fontSlot[fontId] == 0 ? 0 : t.fontSlot[fontId] - 1;
     return {&t.fonts[i], ImageBytes() + t.fontSection + t.fonts[i].indexPosition, &t.glyphCodes[i]};
 }
 

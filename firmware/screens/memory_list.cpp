@@ -77,6 +77,7 @@ void drawMemoryList(int32_t cursor) {
     }
 
     const int32_t count = MemoryCountInUse();
+    LoadMemory();  // once for the five rows
     bool markerShown = false;
     for (int r = 0; r < kMemoryListRows; ++r) {
         const int value = kFieldListValues + r;
@@ -94,7 +95,7 @@ void drawMemoryList(int32_t cursor) {
             }
             continue;
         }
-        const float v = MemoryViewValue(GetMemoryRecord(index));
+        const float v = MemoryViewValue(g_runtime.memory[index]);
         if (g_runtime.settings.tolerance_enabled && OutsideTolerance(v)) SetFieldPalette(value, kPaletteRed);
         SetFieldFloat(value, v);
         SetFieldInt(number, index + 1);

@@ -336,6 +336,24 @@ TEST_F(GlyphLookup, FirstGlyphOfACodeBelowAndAbove256) {
     EXPECT_EQ(TextWidth(u"A\u00FF\u0104", 4), 15);
 }
 
+// Fonts by id: the first font of an id when the file lists it twice, the
+// file's first font for an id it lacks (also one that matches only the low
+// byte of a wider id), and after another file is loaded, that file's fonts.
+TEST_F(GlyphLookup, FirstFontOfAnIdElseTheFirstFontOfTheLoadedFile) {
+    const auto font = [](uint16_t id, uint16_t height) {
+        return ImageFont{id, height, {{u'A', 2, std::vector<uint8_t>(static_cast<size_t>(height) * 1, 15)}}};
+    };
+    auto image = MenuTextImageBuilder().Build({{1149, {{1012, u"MODE"}}}},
+                                              {font(7, 2), font(259, 3), font(3, 4), font(3, 5)});
+    ASSERT_TRUE(LoadMenuTextImage(image.data(), image.size()));
+    const std::pair<uint8_t, int32_t> heights[] = {{7, 2}, {3, 4}, {9, 2}, {0, 2}, {255, 2}};
+    for (const auto& [id, height] : heights) EXPECT_EQ(FontHeight(id), height) << "font " << int(id);
+    image = MenuTextImageBuilder().Build({{1149, {{1012, u"MODE"}}}}, {font(5, 6), font(7, 8)});
+    ASSERT_TRUE(LoadMenuTextImage(image.data(), image.size()));
+    const std::pair<uint8_t, int32_t> after[] = {{7, 8}, {5, 6}, {3, 6}};
+    for (const auto& [id, height] : after) EXPECT_EQ(FontHeight(id), height) << "font " << int(id);
+}
+
 class NoFontFile : public FirmwareTest {};
 
 TEST_F(NoFontFile, NothingIsDrawnOrMeasured) {

@@ -1,7 +1,5 @@
 #include "host/qt/side_panel.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -9,17 +7,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "host/common/json.h"
 #include "host/common/state_json.h"
+#include "host/qt/line_list_model.h"
+#include "host/qt/line_view.h"
 #include "host/qt/plot_page.h"
 #include "host/qt/window_host.h"
 
@@ -27,8 +24,10 @@ namespace gzhost {
 
 namespace {
 
-constexpr int kMaxDataLines = 20000;
-constexpr int kMaxLogLines = 5000;
+// The Data page shows what the host keeps of the transmitted lines, at most
+// this many; the Log page keeps its own lines, the newest this many shown.
+constexpr size_t kMaxDataLines = 20000;
+constexpr size_t kMaxLogLines = 5000;
 // The state table is rebuilt five times a second at most.
 constexpr int kTicksPerStateUpdate = 4;
 
@@ -57,26 +56,17 @@ QString Decorated(const QString& path, const Json& v, QString text) {
 
 }  // namespace
 
-SidePanel::SidePanel(WindowHost& host, QWidget* parent) : QDockWidget(tr("Gauge data"), parent), host_(host) {
+SidePanel::SidePanel(WindowHost& host, QWidget* parent)
+    : QDockWidget(tr("Gauge data"), parent), host_(host), logLines_(kMaxLogLines) {
     setObjectName(QStringLiteral("sidePanel"));
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     tabs_ = new QTabWidget(this);
 
-    data_ = new QPlainTextEdit(this);
-    data_->setMaximumBlockCount(kMaxDataLines);
+    data_ = new LineView(
+        new LineListModel(host_.Transmitted(), LineListModel::Encoding::Latin1, kMaxDataLines, this), this);
     data_->setToolTip(tr("Lines the gauge transmits (DATA key, memory export), newest last"));
-    log_ = new QPlainTextEdit(this);
-    log_->setMaximumBlockCount(kMaxLogLines);
+    log_ = new LineView(new LineListModel(logLines_, LineListModel::Encoding::Utf8, kMaxLogLines, this), this);
     log_->setToolTip(tr("The log channel, as the gzlog viewer shows it"));
-    for (QPlainTextEdit* view : {data_, log_}) {
-        view->setReadOnly(true);
-        view->setLineWrapMode(QPlainTextEdit::NoWrap);
-        view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        // The transmitted fields are tab-separated: narrow stops keep a line
-        // within the panel.
-        view->setTabStopDistance(view->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
-        view->setFocusPolicy(Qt::ClickFocus);
-    }
     QWidget* dataPage = TextPage(data_, tr("Save transmitted lines"), QStringLiteral("gzsim-data"));
     if (host_.Serial().IsOpen()) {
         auto* serial = new QLabel(tr("Also on the serial port %1").arg(QString::fromStdString(host_.Serial().Path())), dataPage);
@@ -105,7 +95,7 @@ SidePanel::SidePanel(WindowHost& host, QWidget* parent) : QDockWidget(tr("Gauge 
     });
 }
 
-QWidget* SidePanel::TextPage(QPlainTextEdit* view, const QString& saveTitle, const QString& stem) {
+QWidget* SidePanel::TextPage(LineView* view, const QString& saveTitle, const QString& stem) {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(2, 2, 2, 2);
@@ -121,16 +111,13 @@ QWidget* SidePanel::TextPage(QPlainTextEdit* view, const QString& saveTitle, con
     buttons->addStretch(1);
     column->addLayout(buttons);
     copy->setToolTip(tr("Copy the selection, or everything when nothing is selected"));
-    connect(copy, &QPushButton::clicked, this, [view] {
-        const QString selected = view->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
-        QApplication::clipboard()->setText(selected.isEmpty() ? view->toPlainText() + '\n' : selected);
-    });
+    connect(copy, &QPushButton::clicked, view, &LineView::CopyToClipboard);
     connect(save, &QPushButton::clicked, this, [this, view, saveTitle, stem] { SaveText(view, saveTitle, stem); });
-    connect(clear, &QPushButton::clicked, view, &QPlainTextEdit::clear);
+    connect(clear, &QPushButton::clicked, view->Lines(), &LineListModel::Clear);
     return page;
 }
 
-void SidePanel::SaveText(QPlainTextEdit* view, const QString& title, const QString& stem) {
+void SidePanel::SaveText(LineView* view, const QString& title, const QString& stem) {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty() || !QDir(dir).exists()) dir = QString::fromStdString(host_.Options().dataDir);
     const QString path = QFileDialog::getSaveFileName(this, title, QDir(dir).filePath(stem + ".txt"),
@@ -138,32 +125,30 @@ void SidePanel::SaveText(QPlainTextEdit* view, const QString& title, const QStri
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(view->toPlainText().toUtf8() + '\n') < 0 || !file.flush()) {
+        file.write(view->AllText().toUtf8()) < 0 || !file.flush()) {
         QMessageBox::warning(this, title, tr("Cannot write %1.").arg(path));
     }
 }
 
 void SidePanel::Update() {
-    const TransmittedLines& lines = host_.Transmitted();
-    // More than the host keeps came since the last tick: the newest show.
-    linesShown_ = std::max(linesShown_, lines.First());
-    for (; linesShown_ < lines.size(); ++linesShown_) {
-        data_->appendPlainText(QString::fromLatin1(lines[linesShown_].c_str()));
-    }
-    // Whole lines only: a line's end may come with a later write.
-    pendingLog_ += QString::fromStdString(host_.TakeLogText());
-    const qsizetype end = pendingLog_.lastIndexOf('\n');
-    if (end >= 0) {
-        // Many log lines end in CR LF; the view would take the CR for a
-        // line break of its own and show an empty line after each.
-        QString lines = pendingLog_.left(end + 1);
-        pendingLog_.remove(0, end + 1);
-        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        lines.chop(1);
-        log_->appendPlainText(lines);
-    }
+    data_->Lines()->Sync();
+    TakeLogLines();
+    log_->Lines()->Sync();
     plot_->NewTick();
     if (++ticksSinceState_ >= kTicksPerStateUpdate && isVisible() && tabs_->currentWidget() == state_) ShowState();
+}
+
+void SidePanel::TakeLogLines() {
+    // Whole lines only: a line's end may come with a later write.
+    pendingLog_ += host_.TakeLogText();
+    size_t start = 0;
+    for (size_t end; (end = pendingLog_.find('\n', start)) != std::string::npos; start = end + 1) {
+        // Many log lines end in CR LF: the CR is no part of the text.
+        size_t length = end - start;
+        if (length > 0 && pendingLog_[end - 1] == '\r') --length;
+        logLines_.Add(pendingLog_.substr(start, length));
+    }
+    pendingLog_.erase(0, start);
 }
 
 void SidePanel::ShowState() {

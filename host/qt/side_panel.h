@@ -5,7 +5,10 @@
 
 #include <QDockWidget>
 
-class QPlainTextEdit;
+#include <string>
+
+#include "host/common/transmitted_lines.h"
+
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -13,6 +16,8 @@ class QTreeWidgetItem;
 namespace gzhost {
 
 class Json;
+class LineListModel;
+class LineView;
 class PlotPage;
 class WindowHost;
 
@@ -28,8 +33,8 @@ public:
     // Fills the state table now.
     void ShowState();
 
-    QPlainTextEdit* DataView() const { return data_; }
-    QPlainTextEdit* LogView() const { return log_; }
+    LineView* DataView() const { return data_; }
+    LineView* LogView() const { return log_; }
     QTreeWidget* StateView() const { return state_; }
     QTabWidget* Tabs() const { return tabs_; }
     PlotPage* Plot() const { return plot_; }
@@ -38,20 +43,21 @@ public:
     QString StateValue(const QString& path) const;
 
 private:
-    QWidget* TextPage(QPlainTextEdit* view, const QString& saveTitle, const QString& stem);
-    void SaveText(QPlainTextEdit* view, const QString& title, const QString& stem);
+    QWidget* TextPage(LineView* view, const QString& saveTitle, const QString& stem);
+    void SaveText(LineView* view, const QString& title, const QString& stem);
+    void TakeLogLines();
     void Fill(QTreeWidgetItem* parent, const Json& value, const QString& path);
 
     WindowHost& host_;
     QTabWidget* tabs_ = nullptr;
-    QPlainTextEdit* data_ = nullptr;
-    QPlainTextEdit* log_ = nullptr;
+    LineView* data_ = nullptr;  // the host's transmitted lines
+    LineView* log_ = nullptr;
+    TransmittedLines logLines_;  // the Log page's own
     QTreeWidget* state_ = nullptr;
     QTreeWidgetItem* stateRoot_ = nullptr;
     PlotPage* plot_ = nullptr;
-    size_t linesShown_ = 0;
     int ticksSinceState_ = 0;
-    QString pendingLog_;
+    std::string pendingLog_;  // a log line whose end has not come yet
 };
 
 }  // namespace gzhost

@@ -31,6 +31,7 @@
 #include "host/qt/apng_writer.h"
 #include "host/qt/force_control.h"
 #include "host/qt/label_text.h"
+#include "host/qt/line_view.h"
 #include "host/qt/side_panel.h"
 #include "window_fixture.h"
 
@@ -44,10 +45,10 @@ TEST_F(WindowTest, PanelShowsTransmittedLinesLogLinesAndState) {
     host->DataOutput("  56.78");  // a line whose end comes later
     window->RunTimerTick();
     gzhost::SidePanel* panel = window->Panel();
-    EXPECT_EQ(panel->DataView()->toPlainText(), "  12.34\tN");
+    EXPECT_EQ(panel->DataView()->AllText(), "  12.34\tN\n");
     host->DataOutput("\tN\r\n");
     window->RunTimerTick();
-    EXPECT_EQ(panel->DataView()->toPlainText(), "  12.34\tN\n  56.78\tN");
+    EXPECT_EQ(panel->DataView()->AllText(), "  12.34\tN\n  56.78\tN\n");
     panel->ShowState();
     EXPECT_EQ(panel->StateValue("screen"), "2 (main)");
     EXPECT_EQ(panel->StateValue("g_unit").toStdString(), std::to_string(g_measure.g_unit) + " (N)");
@@ -67,19 +68,19 @@ TEST_F(WindowTest, PanelLogShowsWholeLinesOfTheRealHostsLog) {
         w.SetTicking(false);
         real.LogWrite("first line\nsecond ");
         w.Panel()->Update();
-        EXPECT_TRUE(w.Panel()->LogView()->toPlainText().endsWith("first line"));
+        EXPECT_TRUE(w.Panel()->LogView()->AllText().endsWith("first line\n"));
         real.LogWrite(u"half\n");
         w.Panel()->Update();
-        EXPECT_TRUE(w.Panel()->LogView()->toPlainText().endsWith("first line\nsecond half"));
+        EXPECT_TRUE(w.Panel()->LogView()->AllText().endsWith("first line\nsecond half\n"));
         // Lines ending in CR LF, the second's CR and LF in two writes: no
         // empty line between them.
-        const int blocks = w.Panel()->LogView()->blockCount();
+        const int rows = w.Panel()->LogView()->model()->rowCount();
         real.LogWrite("precision?: 0.050 \r\nnext line\r");
         w.Panel()->Update();
         real.LogWrite("\n");
         w.Panel()->Update();
-        EXPECT_EQ(w.Panel()->LogView()->blockCount(), blocks + 2);
-        EXPECT_TRUE(w.Panel()->LogView()->toPlainText().endsWith("second half\nprecision?: 0.050 \nnext line"));
+        EXPECT_EQ(w.Panel()->LogView()->model()->rowCount(), rows + 2);
+        EXPECT_TRUE(w.Panel()->LogView()->AllText().endsWith("second half\nprecision?: 0.050 \nnext line\n"));
     }
     platform::SetHost(host.get());
 }

@@ -13,16 +13,19 @@ memory, threads and open descriptors, the load average and the latest tick;
 and every tick later than 50 ms.
 
 A tick's lateness comes from the trace (--trace into a FIFO, one line a
-tick, flushed at once): each line is stamped when it arrives, and its
-lateness is its arrival less its firmware time, less the least such
-difference seen (the firmware clock follows the wall clock in the window).
-The reader here runs on the same loaded machine, so a late tick may be the
-reader's own delay; the load average beside each one says how busy the
-machine was, and the scheduler's figures (/proc/.../schedstat) since the
-tick before say where the time went: gzsim's main thread on a CPU (a long
-tick or repaint), gzsim waiting for a CPU (the machine's load), the reader
-waiting for one; neither means gzsim was blocked (a file's sync, the X
-server) or slept. What the driver was doing at that moment is beside them.
+tick, flushed at once): bench/soak_stamp.py stamps each line when it
+arrives, and its lateness is its arrival less its firmware time, less the
+least such difference seen (the firmware clock follows the wall clock in
+the window). The stamper runs on the same loaded machine, so it asks for
+the real-time class (SCHED_FIFO; run the soak as root, or with
+CAP_SYS_NICE) or else nice -10, so that a stamp does not wait for a CPU
+behind other work; how it was scheduled is in the summary. gzsim and the
+driver run at normal priority. For each late tick the load average and the
+scheduler's figures (/proc/.../schedstat) since the tick before say where
+the time went: gzsim's main thread on a CPU (a long tick or repaint), gzsim
+waiting for a CPU (the machine's load), the stamper waiting for one;
+neither means gzsim was blocked (a file's sync, the X server) or slept.
+What the driver was doing when the stamp was read is beside them.
 
 Memory is sampled as resident in all and by kind of mapping (/proc/PID/smaps):
 the malloc heap, anonymous mappings, shared memory and files, so that code
@@ -92,13 +95,18 @@ class Gauge:
 
 
 class TickWatch(threading.Thread):
-    """Reads the trace FIFO and stamps each tick as it arrives."""
+    """Reads the ticks as bench/soak_stamp.py stamped them on arrival."""
 
-    def __init__(self, fifo, load_of_now):
+    def __init__(self, fifo, gauge_pid, load_of_now):
         super().__init__(daemon=True)
-        self.fifo = fifo
         self.load_of_now = load_of_now
-        self.gauge_pid = None  # set once gzsim runs: its main thread's schedstat
+        # The stamper reads the FIFO in a process of its own, at a priority
+        # above the machine's builds: its stamps are taken when a tick
+        # arrives, however late this thread reads them.
+        self.stamper = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                       "soak_stamp.py"), fifo, str(gauge_pid)],
+                                        stdout=subprocess.PIPE, text=True)
+        self.scheduling = self.stamper.stdout.readline().strip()  # "scheduling ..."
         self.doing = "start"  # what the driver does now (set by it)
         self.counting = True  # off once the run's figures are taken
         self.offset = None
@@ -106,40 +114,31 @@ class TickWatch(threading.Thread):
         self.ticks = 0
         # (wall s since start, firmware ms, lateness ms, load1, then since the
         # tick before: gzsim's main thread on a CPU and waiting for one, the
-        # reader waiting for one (ms), and what the driver was doing)
+        # stamper waiting for one (ms), and what the driver was doing)
         self.late = []
         self.start_wall = time.monotonic()
         self.lock = threading.Lock()
 
     def run(self):
-        own = f"/proc/self/task/{threading.get_native_id()}/schedstat"
-        before_gauge = before_own = (0, 0)
-        with open(self.fifo, "rb") as f:
-            f.readline()  # the header
-            for line in f:
-                now = time.monotonic()
-                gauge = schedstat(f"/proc/{self.gauge_pid}/task/{self.gauge_pid}/schedstat") \
-                    if self.gauge_pid else (0, 0)
-                reader = schedstat(own)
-                gauge_run, gauge_wait = ((a - b) / 1e6 for a, b in zip(gauge, before_gauge))
-                reader_wait = (reader[1] - before_own[1]) / 1e6
-                before_gauge, before_own = gauge, reader
-                try:
-                    ms = int(line.split(b",", 1)[0])
-                except ValueError:
+        for line in self.stamper.stdout:
+            try:
+                arrival, ms, gauge_run, gauge_wait, stamper_wait = line.split(",")
+                arrival, ms = float(arrival), int(ms)
+            except ValueError:
+                continue
+            diff = arrival - ms
+            with self.lock:
+                if not self.counting:
                     continue
-                diff = now * 1000.0 - ms
-                with self.lock:
-                    if not self.counting:
-                        continue
-                    self.ticks += 1
-                    self.latest_ms = ms
-                    if self.offset is None or diff < self.offset:
-                        self.offset = diff
-                    lateness = diff - self.offset
-                    if lateness > LATE_MS:
-                        self.late.append((now - self.start_wall, ms, lateness, self.load_of_now(),
-                                          gauge_run, gauge_wait, reader_wait, self.doing))
+                self.ticks += 1
+                self.latest_ms = ms
+                if self.offset is None or diff < self.offset:
+                    self.offset = diff
+                lateness = diff - self.offset
+                if lateness > LATE_MS:
+                    self.late.append((arrival / 1000.0 - self.start_wall, ms, lateness, self.load_of_now(),
+                                      int(gauge_run) / 1e6, int(gauge_wait) / 1e6, int(stamper_wait) / 1e6,
+                                      self.doing))
 
 
 class SerialReader(threading.Thread):
@@ -206,16 +205,6 @@ def memory_by_mapping(pid):
             elif first == "Rss:":
                 kinds[kind] += int(line.split()[1])
     return kinds
-
-
-def schedstat(path):
-    """Nanoseconds on a CPU and waiting for one (runnable, not running)."""
-    try:
-        with open(path) as f:
-            run_ns, wait_ns, _ = f.read().split()
-        return int(run_ns), int(wait_ns)
-    except (OSError, ValueError):
-        return 0, 0
 
 
 def free_display():
@@ -307,9 +296,10 @@ def run(args, work, children, gzsim, gzstand, make_settings):
                               "--data-out", data_out, "--trace", fifo],
                              env=env, stdout=subprocess.DEVNULL, stderr=gauge_err)
     children.append(gauge)
-    watch = TickWatch(fifo, load1)
-    watch.gauge_pid = gauge.pid
-    watch.start()  # the window opens the FIFO for writing at start: it waits for this reader
+    # The window opens the FIFO for writing at start: it waits for the stamper.
+    watch = TickWatch(fifo, gauge.pid, load1)
+    children.append(watch.stamper)
+    watch.start()
 
     port = None
     for _ in range(400):
@@ -483,7 +473,7 @@ def summarise(args, watch, serial, tests, exported, problems, notes):
         for line in f:
             rows.append([float(v) for v in line.split(",")])
     with open(os.path.join(args.out, "late_ticks.csv"), "w") as f:
-        f.write("elapsed_s,tick_ms,late_ms,load1,gauge_run_ms,gauge_wait_ms,reader_wait_ms,driver\n")
+        f.write("elapsed_s,tick_ms,late_ms,load1,gauge_run_ms,gauge_wait_ms,stamper_wait_ms,driver\n")
         for wall, ms, late, load, run, wait, reader_wait, doing in watch.late:
             f.write(f"{wall:.1f},{ms},{late:.1f},{load:.2f},{run:.1f},{wait:.1f},{reader_wait:.1f},{doing}\n")
     out = []
@@ -508,10 +498,11 @@ def summarise(args, watch, serial, tests, exported, problems, notes):
         loads = [r[4] for r in rows]
         out.append(f"load average (1 min): {min(loads):.2f} to {max(loads):.2f}, mean {sum(loads) / len(loads):.2f}")
     late_after_splash = [t for t in watch.late if t[1] > 4000]
-    out.append(f"ticks later than {LATE_MS} ms: {len(watch.late)} ({len(late_after_splash)} after the splash)")
+    out.append(f"ticks later than {LATE_MS} ms: {len(watch.late)} ({len(late_after_splash)} after the splash); "
+               f"the stamper ran at {watch.scheduling.removeprefix('scheduling ')}")
     for wall, ms, late, load, run, wait, reader_wait, doing in late_after_splash[:20]:
         out.append(f"  at {wall:.0f} s (tick {ms} ms): {late:.0f} ms late, load {load:.2f}; since the tick before "
-                   f"gzsim ran {run:.0f} ms and waited {wait:.0f} ms for a CPU, the reader waited "
+                   f"gzsim ran {run:.0f} ms and waited {wait:.0f} ms for a CPU, the stamper waited "
                    f"{reader_wait:.0f} ms; driver: {doing}")
     if late_after_splash:
         out.append(f"  worst {max(t[2] for t in late_after_splash):.0f} ms")

@@ -78,6 +78,10 @@ GaugeWindow::GaugeWindow(WindowHost& host, QWidget* parent, const QString& setti
         ShowTimeStatus();
     });
     connect(pump_.get(), &TickPump::TimeChanged, this, &GaugeWindow::ShowTimeControls);
+    // Paused or slower no tick comes soon: the waiting repeats act now, and
+    // those that follow as they come.
+    connect(pump_.get(), &TickPump::TimeChanged, this, &GaugeWindow::TakeRepeatsForTick);
+    pump_->SetBeforeTick([this] { TakeRepeatsForTick(); });
     connect(scenarios_, &ScenarioFileRunner::Finished, this, &GaugeWindow::ScenarioFinished);
     StartupSteps steps;
     steps.showControls = [this] { BuildWindow(); };

@@ -16,6 +16,7 @@
 #include "host/qt/display_recorder.h"
 #include "host/qt/tick_pump.h"
 
+#include "host/qt/repeats_for_tick.h"
 #include "host/qt/stale_repeats.h"
 
 class QActionGroup;
@@ -139,6 +140,9 @@ private:
     void ShowTimeControls();
     void ShowTimeStatus();
     bool HandleKey(QKeyEvent* event, bool press);
+    // A force key's step on the slider.
+    void StepForce(KeyAction action);
+    void TakeRepeatsForTick();
     void SavePngAs(const QString& title, const QString& stem, bool (GaugeWindow::*save)(const QString&));
     void ToggleRecording(bool on);
     void ToggleSessionRecording(bool on);
@@ -182,6 +186,7 @@ private:
     Zoom zoom_ = Zoom::Fit;
     bool closed_ = false;
     StaleRepeats staleRepeats_;
+    RepeatsForTick repeatsForTick_;
 };
 
 // The window's own keys in one line: the status line's tooltip.

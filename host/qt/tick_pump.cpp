@@ -66,6 +66,7 @@ void TickPump::RunTick() {
     // A message box shown by the firmware, or its hold, runs an event loop;
     // the timer must not start another tick inside this one.
     if (inTick_ || closed_) return;
+    if (beforeTick_) beforeTick_();
     inTick_ = true;
     host_.BeginTick();
     host_.Recorder().BeforeTick(host_.TickCountMs(), host_.CursorClientPos(), host_.LeftButtonDown(),

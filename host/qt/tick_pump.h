@@ -36,9 +36,12 @@ public:
     // and the ticks' spacing from it.
     void TickNowIfRunning();
 
-    // One tick: the next input, the firmware tick, the display flushed, the
-    // trace and the session recorder; then Ticked.
+    // One tick: what waited for it (SetBeforeTick), the next input, the
+    // firmware tick, the display flushed, the trace and the session
+    // recorder; then Ticked.
     void RunTick();
+    // Runs before every tick, outside it: input held back for the tick.
+    void SetBeforeTick(std::function<void()> action) { beforeTick_ = std::move(action); }
     // What the timer does when it fires: the ticks due (one, or several
     // while nothing happens on the gauge), then whether to go on gathering.
     void RunWake();
@@ -95,6 +98,7 @@ private:
     QTimer timer_;
     QEventLoop* holdLoop_ = nullptr;
     std::function<bool()> ready_;
+    std::function<void()> beforeTick_;
     std::vector<std::function<void()>> afterTick_;
     qint64 startedMs_ = 0;
     bool started_ = false;  // the timer runs only from Start

@@ -32,6 +32,7 @@ bool GaugeWindow::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::WindowDeactivate && watched == this) {
         // A key released while another window has the focus is never seen.
         host_.SetKeyboardKey(-1);
+        repeatsForTick_.DropAll();
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
@@ -68,23 +69,54 @@ bool GaugeWindow::HandleKey(QKeyEvent* event, bool press) {
         }
         return true;
     }
-    if (!press) return true;
-    // A repeat that waited behind a busy window would move the force after
-    // the key's release (stale_repeats.h).
     const bool forceStep = *action == KeyAction::ForceUp || *action == KeyAction::ForceDown ||
                            *action == KeyAction::ForceUpLarge || *action == KeyAction::ForceDownLarge;
-    if (forceStep && event->isAutoRepeat() && waited) return true;
-    QSlider* slider = Slider();
+    if (!press) {
+        // X's repeats come as a release and a press, both marked; only the
+        // key's own release drops its repeats that wait.
+        if (forceStep && !event->isAutoRepeat()) repeatsForTick_.Drop(*action);
+        return true;
+    }
+    if (forceStep && event->isAutoRepeat()) {
+        // A repeat that waited behind a busy window would move the force
+        // after the key's release (stale_repeats.h); a fresh one waits for
+        // the tick, unless none comes soon (paused, slower, held).
+        if (waited) return true;
+        if (pump_->NextTickSoon()) {
+            repeatsForTick_.Add(*action);
+        } else {
+            StepForce(*action);
+        }
+        return true;
+    }
+    // What the user does comes in order: waiting repeats first.
+    TakeRepeatsForTick();
     switch (*action) {
-        case KeyAction::ForceUp: slider->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-        case KeyAction::ForceDown: slider->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-        case KeyAction::ForceUpLarge: slider->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-        case KeyAction::ForceDownLarge: slider->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-        case KeyAction::ForceZero: slider->setValue(kZeroForcePosition); break;
+        case KeyAction::ForceUp:
+        case KeyAction::ForceDown:
+        case KeyAction::ForceUpLarge:
+        case KeyAction::ForceDownLarge: StepForce(*action); break;
+        case KeyAction::ForceZero: Slider()->setValue(kZeroForcePosition); break;
         case KeyAction::Close: close(); break;
         default: return false;
     }
     return true;
+}
+
+void GaugeWindow::StepForce(KeyAction action) {
+    QSlider* slider = Slider();
+    switch (action) {
+        case KeyAction::ForceUp: slider->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case KeyAction::ForceDown: slider->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case KeyAction::ForceUpLarge: slider->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case KeyAction::ForceDownLarge: slider->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        default: break;
+    }
+}
+
+void GaugeWindow::TakeRepeatsForTick() {
+    if (repeatsForTick_.Empty()) return;
+    for (KeyAction action : repeatsForTick_.Take()) StepForce(action);
 }
 
 

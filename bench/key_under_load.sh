@@ -142,6 +142,9 @@ done
 held_force=$seen
 if [ "$stall" -gt 0 ]; then
     kill -STOP "$app"
+    # Stopped, the window ticks no more: the force it has shown so far.
+    held_force=$(force_now)
+    seen=$held_force
     sleep "$(awk -v ms="$stall" 'BEGIN { printf "%.3f", ms / 1000 }')"
     xdotool keyup Up
     released=$(now_ms)

@@ -106,9 +106,22 @@ sleep 1
 
 # D: the right gauge key, the unit soft key on the main screen; each press
 # changes the display. Pressed at uneven spacing, some after seconds of quiet.
+# Beside each, how long the window's threads together, and the X
+# server's, were ready to run but waited for a core (the kernel's
+# schedstat) from just before the probe started to just after it ended: a
+# slow press with a long wait was the machine's scheduling, one without it
+# the window's own work.
+wait_us() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $2 } END { printf "%d", s / 1000 }'; }
+waited_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) / 1000 }'; }
 key_times=
+window_waits=
+server_waits=
 for pause in 0.3 1.1 0.2 2.5 0.4 0.7 1.6 0.3 0.9 3.0; do
+    window_before=$(wait_us "$app")
+    server_before=$(wait_us "$xvfb")
     key_times="$key_times $("$work/key_probe" $poll "$window" 2000 d)"
+    window_waits="$window_waits $(waited_ms "$window_before" "$(wait_us "$app")")"
+    server_waits="$server_waits $(waited_ms "$server_before" "$(wait_us "$xvfb")")"
     sleep "$pause"
 done
 
@@ -170,6 +183,8 @@ kind=spinning
 [ -z "$build" ] || kind=compiling
 echo "load: $load $kind processes${poll:+, the probe polling}; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "key to display change:  $key_times ms (-1: none within 2 s)"
+echo "waited for a core around each press: the window (its threads together)$window_waits ms;" \
+    "the X server$server_waits ms"
 stalled=
 [ "$stall" -eq 0 ] || stalled=" (the window stopped for its last $stall ms, the key released meanwhile)"
 before_release=$((released - stall - last_held_change))

@@ -105,19 +105,23 @@ void PlotView::PaintTime(QPainter& p, const Frame& f, QRect part) const {
         p.setPen(kAxis);
         p.drawText(QRect(px - 10, f.area.top() + 1, 20, fm.height()), Qt::AlignCenter, MarkLetter(m->kind));
     }
-    // The curve: at most the lowest and highest point of each pixel column,
-    // however many points fall in it.
+    // The curve: at most the first, lowest, highest and last point of each
+    // pixel column, however many points fall in it. The line comes into a
+    // column at its first point: from a force that held still over many
+    // columns, into its lowest it would draw a ramp where the force jumped.
     auto it = std::lower_bound(pts.begin(), pts.end(), static_cast<uint32_t>(std::max(0.0, t0)),
                                [](const PlotPoint& q, uint32_t t) { return q.timeMs < t; });
     if (it != pts.begin()) --it;
     QPolygonF line;
     int column = INT32_MIN;
+    double first = 0;
     double lo = 0;
     double hi = 0;
     double last = 0;
     const auto flush = [&] {
         if (column == INT32_MIN) return;
         if (lo != hi) {
+            if (first != lo) line << QPointF(column, first);
             line << QPointF(column, lo) << QPointF(column, hi);
         }
         line << QPointF(column, last);
@@ -128,7 +132,7 @@ void PlotView::PaintTime(QPainter& p, const Frame& f, QRect part) const {
         if (px != column) {
             flush();
             column = px;
-            lo = hi = py;
+            first = lo = hi = py;
         }
         lo = std::min(lo, py);
         hi = std::max(hi, py);

@@ -188,15 +188,46 @@ QRegion PlotView::Changed(const Frame& f) const {
     // A force that held still since the last painting only lengthens its
     // line: that waits for two seconds of it.
     if (data_.LastChangeMs() <= paintedNowMs_ && now - paintedNowMs_ < kStillRepaintMs) return changed;
-    // The curve's new end: from the column of the last point drawn to the
-    // clock's, when any of it is in sight.
+    // The curve's new end, when any of it is in sight.
     const double from = std::max<double>(paintedNowMs_, f.x0);
     const double to = std::min<double>(now, f.x1);
     if (to < f.x0 || from > f.x1) return changed;
-    const int left = static_cast<int>(std::floor(f.X(from))) - 2;
-    const int right = static_cast<int>(std::ceil(f.X(to))) + 2;
-    changed += QRect(left, f.area.top(), right - left + 1, f.area.height()) & f.area;
+    changed += NewEndRect(f) & f.area;
     return changed;
+}
+
+QRect PlotView::NewEndRect(const Frame& f) const {
+    // Points after the last painting change the column it ended in, the
+    // line into that column from the one before (however far back: a force
+    // that held still, whose line a step's strips may have left half
+    // drawn) and the columns after it; a line's pixels stay inside the box
+    // of its ends. So only the rows those points span change, not the
+    // area's height: a dragged force moves a few rows a tick, and a band of
+    // the plot's height each tick cost the window far more than its
+    // instructions (a row is a cache line and a page, here and on the way
+    // to the X server).
+    const auto& pts = data_.Points();
+    if (pts.empty()) return {};
+    const int paintedColumn = f.Column(paintedNowMs_);
+    auto it = std::partition_point(pts.begin(), pts.end(),
+                                   [&](const PlotPoint& p) { return f.Column(p.timeMs) < paintedColumn; });
+    if (it != pts.begin()) --it;
+    const int unit = data_.Unit();
+    const int left = f.Column(it->timeMs);
+    const int right = std::max(f.Column(pts.back().timeMs), f.Column(data_.NowMs()));
+    double top = INFINITY;
+    double bottom = -INFINITY;
+    for (; it != pts.end(); ++it) {
+        const double py = std::round(f.Y(InUnit(it->net, unit)));
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+    }
+    // The margins: a pixel's worth of the pen either way, and one more.
+    constexpr int kMargin = 2;
+    const auto rowOf = [&f](double y) {
+        return static_cast<int>(std::clamp<double>(y, f.area.top() - 8, f.area.bottom() + 8));
+    };
+    return QRect(QPoint(left - kMargin, rowOf(top) - kMargin), QPoint(right + kMargin, rowOf(bottom) + kMargin));
 }
 
 void PlotView::NewTick() {

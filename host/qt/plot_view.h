@@ -89,6 +89,8 @@ private:
     };
     BackgroundKey KeyOf(const Frame& f) const;
     QRegion Changed(const Frame& f) const;
+    // What the points since the last painting change of the curve.
+    QRect NewEndRect(const Frame& f) const;
     // The window of time moved on by whole columns since the last painting
     // and nothing else changed: the columns it moved by, else 0.
     int ColumnsMoved(const Frame& f) const;

@@ -7,9 +7,12 @@
 #include <QTabWidget>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "firmware/firmware.h"
 #include "host/qt/plot_data.h"
+#include "host/qt/plot_frame.h"
 #include "host/qt/plot_page.h"
 #include "host/qt/plot_view.h"
 #include "host/qt/side_panel.h"
@@ -297,6 +300,41 @@ TEST(PlotView, APictureMadeOfNarrowBandsIsTheWholePicture) {
     }
 }
 
+// The rows of the curve's colour in each column of a picture.
+std::map<int, std::set<int>> CurveRows(const QImage& picture) {
+    std::map<int, std::set<int>> rows;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == gzhost::plot::kCurve.rgb()) rows[x].insert(y);
+        }
+    }
+    return rows;
+}
+
+// A force held still for seconds and then raised within the held line's
+// last column is drawn as a level line and a step up, not as a ramp from
+// where the hold began, whatever the window of time.
+TEST(PlotView, AForceHeldStillThenRaisedIsDrawnLevelToTheStep) {
+    for (const uint32_t span : {10000u, 60000u, 0u}) {
+        PlotData data;
+        for (uint32_t t = 50; t <= 30000; t += 50) data.Add(t, Reading(20.0f), 0);
+        data.Add(30001, Reading(80.0f), 0);  // in the same column as the held line's end
+        gzhost::PlotView view(data);
+        view.SetSpan(span);
+        view.resize(360, 240);
+        const auto rows = CurveRows(view.Picture());
+        ASSERT_GT(rows.size(), 20u) << "span " << span;
+        // Every column of the hold but the step's own holds the same one row.
+        std::set<int> held;
+        for (auto column = rows.begin(); std::next(column) != rows.end(); ++column) {
+            held.insert(column->second.begin(), column->second.end());
+        }
+        EXPECT_EQ(held.size(), 1u) << "span " << span;
+        EXPECT_GT(rows.rbegin()->second.size(), 10u) << "span " << span << ": the step";
+    }
+}
+
 // The window shown unscaled and powered on, its panel on the Plot tab; a
 // tick runs the window's timer 50 ms on and lets the repaints happen.
 class PlotTabTest : public WindowTest {
@@ -375,6 +413,51 @@ TEST_F(PlotTabTest, OnScreenMovesOnByWholeColumnsAndStaysTheWholePainting) {
     }
     EXPECT_GE(steps, 4);
     EXPECT_LT(largest, whole / 2) << "a step draws the strip that comes in, not all of it";
+}
+
+// A force dragged a few rows a tick, with holds and steps between the
+// drags, in the 10 s and the 60 s window: what is on screen is, at every
+// tick that moves the force, what a painting of the whole draws, and a
+// dragged tick between the window's steps paints the rows its points span,
+// not a band of the plot's height.
+TEST_F(PlotTabTest, ADraggedForcePaintsOnlyTheRowsItMovesAndStaysTheWholePainting) {
+    for (const uint32_t span : {10000u, 60000u}) {
+        view->SetSpan(span);
+        for (const int position : {9000, -9000}) {
+            window->SetSliderPosition(position);
+            tick();
+        }
+        int position = -6000;
+        int step = 137;
+        int64_t largest = 0;
+        int dragged = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Held still for 2.5 s every 6 s, then moved on by a jump.
+            const bool held = i % 120 >= 70;
+            const bool jumped = i % 120 == 0 && i > 0;
+            if (!held) position += jumped ? 1500 : step;
+            if (position > 6000 || position < -6000) {
+                step = -step;
+                position = std::clamp(position, -6000, 6000);
+            }
+            window->SetSliderPosition(position);
+            const int64_t before = view->PaintedPixels();
+            // The window of time moves on once the clock passes its right edge.
+            const auto windowOf = [&] { return (panel->Plot()->Data().NowMs() + span / 5 - 1) / (span / 5); };
+            const uint32_t windowBefore = windowOf();
+            tick();
+            // (A held force lengthens its line every two seconds only.)
+            if (!held) ASSERT_EQ(OnScreen(view), view->Picture()) << "span " << span << ", tick " << i;
+            // (The first columns after the peaks hold their rows too.)
+            if (!held && !jumped && i > 10 && windowOf() == windowBefore) {
+                largest = std::max(largest, view->PaintedPixels() - before);
+                ++dragged;
+            }
+        }
+        EXPECT_GT(dragged, 200) << "span " << span;
+        EXPECT_GT(largest, 0) << "span " << span;
+        EXPECT_LT(largest, 2 * view->height()) << "span " << span << ": a dragged tick paints a few rows";
+    }
 }
 
 }  // namespace

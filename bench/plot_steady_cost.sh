@@ -6,25 +6,27 @@
 # thread that ends within the S seconds is left out), on an X server of its
 # own (Xvfb), in a fresh data and configuration directory each run.
 #
-#   bench/plot_steady_cost.sh [--seconds S] [--rounds R] [--dragged] GZSIM...
+#   bench/plot_steady_cost.sh [--seconds S] [--rounds R] [--dragged | --moving] GZSIM...
 #
 # --dragged: the force dragged instead of steady (a step of 137 slider
 # positions before every tick, as window_cost.sh's dragged case), from its
-# second sweep on, when the peaks hold. Each GZSIM given is measured in
-# turn within every round (a build before a change beside it).
+# second sweep on, when the peaks hold; --moving: a force that jumps
+# anywhere every tick (window_cost.sh's moving case). Each GZSIM given is
+# measured in turn within every round (a build before a change beside it).
 # Needs Xvfb and xdotool. S defaults to 60, R to 2.
 set -eu
 
-usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; }
 seconds=60
 rounds=2
-dragged=0
+force=steady
 while [ $# -gt 0 ]; do
     case "$1" in
         -h | --help) usage; exit 0 ;;
         --seconds) seconds=${2:-}; shift 2 || true ;;
         --rounds) rounds=${2:-}; shift 2 || true ;;
-        --dragged) dragged=1; shift ;;
+        --dragged) force=dragged; shift ;;
+        --moving) force=moving; shift ;;
         *) break ;;
     esac
 done
@@ -44,18 +46,19 @@ own_x_name=plot_steady_cost.sh
 # Nanoseconds on a CPU of a process's threads so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 
-# The dragged force: the splash waited out, then a step before every tick,
-# from one end of the slider to the other and back, for longer than a run.
+# The moving force: the splash waited out, then a new slider position
+# before every tick, for longer than a run: dragged a step at a time from
+# one end of the slider to the other and back, or anywhere.
 script=
-if [ "$dragged" = 1 ]; then
-    script="$work/dragged.gzs"
-    awk -v n=$(((seconds + 20) * 20)) 'BEGIN {
+if [ "$force" != steady ]; then
+    script="$work/$force.gzs"
+    awk -v n=$(((seconds + 20) * 20)) -v force="$force" 'BEGIN {
         printf "wait 3200\n"
         p = -13500; d = 137
         for (i = 1; i <= n; i++) {
             p += d
             if (p > 13500 || p < -13500) { d = -d; p += 2 * d }
-            printf "slider %d\nwait 50\n", p
+            printf "slider %d\nwait 50\n", force == "dragged" ? p : (i * 7919) % 27001 - 13500
         }
     }' >"$script"
 fi
@@ -80,8 +83,6 @@ measure() {
     awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.3f", (b - a) / 1e7 / s }'
 }
 
-force=steady
-[ "$dragged" = 0 ] || force=dragged
 results=
 for round in $(seq "$rounds"); do
     for gzsim in "$@"; do

@@ -1,6 +1,7 @@
 // The Plot tab's own work (Google Benchmark, offscreen): one tick's point
-// taken, and one painting of the plot at the panel's size, for a force
-// that jumps every tick and for a day's run shown whole.
+// taken, one painting of the plot at the panel's size, for a force that
+// jumps every tick and for a day's run shown whole, and a tick's repaint
+// as the window asks for it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -54,6 +55,47 @@ void PaintLoop(benchmark::State& state, uint32_t spanMs, uint32_t ticks, bool ca
         }
     }
 }
+
+// A force dragged as by the mouse, about 5 N (a few rows) a tick, from one
+// end of the slider to the other and back; and anywhere.
+float Dragged(uint32_t i) {
+    const uint32_t p = (i * 5u) % 2000u;
+    return static_cast<float>(p < 1000u ? p : 2000u - p) - 500.0f;
+}
+
+// A tick between the window's steps, as the window does it: the point
+// taken, the part the view asks for and its painting (the background from
+// its image). The steps' whole paintings are left out of the time.
+void TickLoop(benchmark::State& state, float (*force)(uint32_t)) {
+    gzhost::PlotData data;
+    uint32_t i = 0;
+    for (; i < 400; ++i) data.Add(3050 + i * 50, Reading(force(i)), 0);
+    gzhost::PlotView view(data);
+    view.resize(300, 550);
+    QImage image(view.size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    view.PaintCached(p);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        data.Add(3050 + i * 50, Reading(force(i)), 0);
+        ++i;
+        const QRegion part = view.Changed();
+        if (part == QRegion(view.rect())) {
+            state.PauseTiming();
+            view.PaintCached(p, part);
+            state.ResumeTiming();
+            continue;
+        }
+        const int64_t before = view.PaintedPixels();
+        view.PaintCached(p, part);
+        pixels += view.PaintedPixels() - before;
+    }
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+void BM_TickDragged(benchmark::State& state) { TickLoop(state, Dragged); }
+BENCHMARK(BM_TickDragged)->Unit(benchmark::kMicrosecond);
+void BM_TickJumping(benchmark::State& state) { TickLoop(state, Jumping); }
+BENCHMARK(BM_TickJumping)->Unit(benchmark::kMicrosecond);
 
 void BM_Paint10s(benchmark::State& state) { PaintLoop(state, 10000, 2000); }
 BENCHMARK(BM_Paint10s)->Unit(benchmark::kMicrosecond);

@@ -447,7 +447,9 @@ TEST_F(PlotTabTest, ADraggedForcePaintsOnlyTheRowsItMovesAndStaysTheWholePaintin
             const uint32_t windowBefore = windowOf();
             tick();
             // (A held force lengthens its line every two seconds only.)
-            if (!held) ASSERT_EQ(OnScreen(view), view->Picture()) << "span " << span << ", tick " << i;
+            if (!held) {
+                ASSERT_EQ(OnScreen(view), view->Picture()) << "span " << span << ", tick " << i;
+            }
             // (The first columns after the peaks hold their rows too.)
             if (!held && !jumped && i > 10 && windowOf() == windowBefore) {
                 largest = std::max(largest, view->PaintedPixels() - before);

@@ -130,8 +130,13 @@ QRect FaceView::WidgetRectOf(const QRect& pictureRect) const {
     const double s = Scale();
     const QRectF mapped(r.x() + pictureRect.x() * s, r.y() + pictureRect.y() * s, pictureRect.width() * s,
                         pictureRect.height() * s);
-    // Smooth scaling blends each pixel into its neighbours.
-    return mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+    // Smooth scaling blends each picture pixel into the widget pixels whose
+    // sample falls within a picture pixel of it: half a picture pixel and
+    // half a widget pixel beyond its own area (at the 0.6-0.7 this window
+    // usually gets, one pixel; the few rows more per change add up at
+    // twenty changes a second).
+    const int reach = static_cast<int>(std::ceil(0.5 * s + 0.5));
+    return mapped.toAlignedRect().adjusted(-reach, -reach, reach, reach) & rect();
 }
 
 QRegion FaceView::WidgetRegionOf(const QRegion& pictureRegion) const {

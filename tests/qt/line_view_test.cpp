@@ -204,7 +204,19 @@ TEST_F(WindowTest, PanelPagesHoldTheNewestLinesWithinTheirBounds) {
     platform::SetHost(host.get());
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Under a sanitizer malloc's figures do not describe its allocator.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GZ_MALLOC_FIGURES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define GZ_MALLOC_FIGURES 0
+#endif
+#endif
+#ifndef GZ_MALLOC_FIGURES
+#define GZ_MALLOC_FIGURES 1
+#endif
+
+#if GZ_MALLOC_FIGURES
 // What a line exported costs while the window keeps it (the host's list,
 // the Data and Log pages, each on show): malloc's bytes in use over 2,000
 // lines, a few a tick as an export sends them.

@@ -6,28 +6,13 @@
 #include <QPaintEvent>
 #include <QTest>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "host/qt/face_view.h"
 #include "window_fixture.h"
 
 namespace gztest {
 namespace {
-
-int LargestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
 
 // The rectangle of the view's last paint.
 class LastPaint : public QObject {
@@ -71,7 +56,7 @@ TEST_F(WindowTest, ARepaintReachesWhatTheSmoothScalingOfAChangeReaches) {
             const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
             // Qt's smooth scaling rounds a pixel by one level differently
             // depending on where the area painted starts.
-            EXPECT_LE(LargestDifference(shown, whole), 1);
+            EXPECT_LE(LargestChannelDifference(shown, whole), 1);
             // The reach: half a picture and half a widget pixel, and one more.
             const QRectF mapped(view->PictureRect().x() + c.change.x() * view->Scale(),
                                 view->PictureRect().y() + c.change.y() * view->Scale(),

@@ -264,19 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"CloseBox", [](gzhost::GaugeWindow& w) { w.close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-int LargestChannelDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
-
 // Scaled to a size with margins, the ticks' repaints of the changed areas
 // leave on screen what a paint of the whole view gives.
 TEST_F(WindowTest, RepaintsOfChangedAreasMatchAWholePaintWhenScaled) {

@@ -29,6 +29,10 @@ public:
     uint32_t now = 0;
 };
 
+// The largest difference of one colour channel between two pictures of the
+// same size: the smooth scaling's rounding lets repaints differ by one level.
+int LargestChannelDifference(const QImage& a, const QImage& b);
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -341,7 +341,7 @@ TEST_F(GlyphLookup, FirstGlyphOfACodeBelowAndAbove256) {
 // byte of a wider id), and after another file is loaded, that file's fonts.
 TEST_F(GlyphLookup, FirstFontOfAnIdElseTheFirstFontOfTheLoadedFile) {
     const auto font = [](uint16_t id, uint16_t height) {
-        return ImageFont{id, height, {{u'A', 2, std::vector<uint8_t>(static_cast<size_t>(height) * 1, 15)}}};
+        return ImageFont{id, height, {{u'A', 2, std::vector<uint8_t>(static_cast<size_t>(height) * 2, 15)}}};
     };
     auto image = MenuTextImageBuilder().Build({{1149, {{1012, u"MODE"}}}},
                                               {font(7, 2), font(259, 3), font(3, 4), font(3, 5)});

@@ -179,10 +179,7 @@ TEST_F(LineViewTest, CopiesTheSelectedRowsInOrderOrEverything) {
 // The Data page reads the host's own lines: it shows what the host keeps and
 // holds no copy; the Log page keeps its newest 5,000.
 TEST_F(WindowTest, PanelPagesHoldTheNewestLinesWithinTheirBounds) {
-    window.reset();
-    gzhost::WindowHost real(host->Options());
-    platform::SetHost(&real);
-    {
+    WithRealHost([&](gzhost::WindowHost& real) {
         gzhost::GaugeWindow w(real);
         w.SetTicking(false);
         constexpr size_t kLines = 2 * TransmittedLines::kKept + 5000;
@@ -200,8 +197,7 @@ TEST_F(WindowTest, PanelPagesHoldTheNewestLinesWithinTheirBounds) {
         ASSERT_EQ(log.rowCount(), 5000);
         EXPECT_EQ(log.Line(0), QString::number(kLines - 5000));
         EXPECT_EQ(log.Line(4999), QString::number(kLines - 1));
-    }
-    platform::SetHost(host.get());
+    });
 }
 
 // Under a sanitizer malloc's figures do not describe its allocator.
@@ -221,10 +217,7 @@ TEST_F(WindowTest, PanelPagesHoldTheNewestLinesWithinTheirBounds) {
 // the Data and Log pages, each on show): malloc's bytes in use over 2,000
 // lines, a few a tick as an export sends them.
 TEST_F(WindowTest, AKeptLineCostsTheWindowAFewHundredBytesAtMost) {
-    window.reset();
-    gzhost::WindowHost real(host->Options());
-    platform::SetHost(&real);
-    {
+    WithRealHost([&](gzhost::WindowHost& real) {
         gzhost::GaugeWindow w(real);
         w.SetTicking(false);
         w.show();
@@ -254,8 +247,7 @@ TEST_F(WindowTest, AKeptLineCostsTheWindowAFewHundredBytesAtMost) {
             EXPECT_LT(perLine, 400.0);
             EXPECT_GT(real.Transmitted().size(), static_cast<size_t>(kLines));
         }
-    }
-    platform::SetHost(host.get());
+    });
 }
 #endif
 

@@ -98,4 +98,12 @@ std::string WindowTest::ReadFile(const std::string& path) const {
     return text.str();
 }
 
+void WindowTest::WithRealHost(const std::function<void(gzhost::WindowHost&)>& body) {
+    window.reset();
+    gzhost::WindowHost real(host->Options());
+    platform::SetHost(&real);
+    body(real);
+    platform::SetHost(host.get());
+}
+
 }  // namespace gztest

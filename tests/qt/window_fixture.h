@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ protected:
     // input made so far has reached it (one tick each, without running the
     // firmware's tick).
     uint8_t PortNow();
+    // Runs BODY with the window's real host in place of the recording one
+    // (the fixture's window closed first), then puts the recording host back.
+    void WithRealHost(const std::function<void(gzhost::WindowHost&)>& body);
     uint8_t EventNow();
 
     std::string dir;

@@ -60,10 +60,7 @@ TEST_F(WindowTest, PanelShowsTransmittedLinesLogLinesAndState) {
 TEST_F(WindowTest, PanelLogShowsWholeLinesOfTheRealHostsLog) {
     // The fixture's host keeps the log to itself; the window's own host
     // passes every line on to the panel.
-    window.reset();
-    gzhost::WindowHost real(host->Options());
-    platform::SetHost(&real);
-    {
+    WithRealHost([&](gzhost::WindowHost& real) {
         gzhost::GaugeWindow w(real);
         w.SetTicking(false);
         real.LogWrite("first line\nsecond ");
@@ -81,8 +78,7 @@ TEST_F(WindowTest, PanelLogShowsWholeLinesOfTheRealHostsLog) {
         w.Panel()->Update();
         EXPECT_EQ(w.Panel()->LogView()->model()->rowCount(), rows + 2);
         EXPECT_TRUE(w.Panel()->LogView()->AllText().endsWith("second half\nprecision?: 0.050 \nnext line\n"));
-    }
-    platform::SetHost(host.get());
+    });
 }
 
 TEST_F(WindowTest, ForceMarksSitAtZeroCapacityAndOverload) {
